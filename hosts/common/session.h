@@ -1,0 +1,62 @@
+// Everything a host needs to run the game: options, content loading and checking, the class
+// registry and the player. Each host owns one Session and drives its player.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/clipdef.h"
+#include "runtime/display.h"
+#include "runtime/platform.h"
+#include "runtime/player.h"
+
+namespace mg {
+
+struct HostOptions {
+    bool headless = false;
+    std::string dataDir;         // empty: the host's default
+    std::string deviceLang;      // empty: what the platform reports
+    std::string os;              // empty: what the platform reports
+    std::string ads = "";        // unsupported, empty, ready, test; empty: the host's default
+    std::string contentDir;      // empty: the built-in default (MG_CONTENT_DIR)
+    int width = 0, height = 0;   // desktop window size; 0: default
+    std::vector<std::string> unknown;  // arguments not understood
+    std::string error;           // a bad value
+};
+
+// Parses argv; unknown options and bad values are reported in `unknown` / `error`.
+HostOptions parseHostOptions(int argc, char** argv);
+std::string hostUsage();
+
+// The folder the content is read from when none is given.
+std::string defaultContentDir();
+
+class Session {
+public:
+    // Loads and validates the content; on failure `errors` says why and player() is null.
+    Session(Platform& platform, const HostOptions& options);
+    // From content texts already in memory (the browser build embeds them).
+    Session(Platform& platform, const HostOptions& options,
+            const std::vector<std::pair<std::string, std::string>>& contentFiles);
+    ~Session();
+
+    bool ok() const { return m_errors.empty(); }
+    const std::vector<std::string>& errors() const { return m_errors; }
+    // Creates the root (the game starts: construction, frame 1). Call once after ok().
+    void start();
+    // Ends the app cleanly: the exiting event, unflushed changes written, services ended.
+    void end();
+    Player* player() const { return m_player.get(); }
+    const ContentLibrary& content() const { return m_content; }
+
+private:
+    void init(const HostOptions& options);
+    Platform& m_platform;
+    ContentLibrary m_content;
+    ClassRegistry m_classes;
+    std::unique_ptr<Player> m_player;
+    std::vector<std::string> m_errors;
+    bool m_started = false, m_ended = false;
+};
+
+} // namespace mg

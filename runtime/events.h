@@ -1,0 +1,106 @@
+// Events and the identity-keyed dispatcher used by buttons, the application object and the
+// services' broadcaster.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mg {
+
+class DisplayObject;
+
+// Well-known event types.
+namespace EventType {
+inline const std::string Click = "click";         // tap: down and up on the same button
+inline const std::string MouseDown = "mouseDown"; // press: the moment of touch
+inline const std::string Activate = "activate";
+inline const std::string Deactivate = "deactivate";
+inline const std::string Invoke = "invoke";
+inline const std::string KeyDown = "keyDown";
+inline const std::string Exiting = "exiting";
+inline const std::string Timer = "timer";
+inline const std::string EnterFrame = "enterFrame";
+} // namespace EventType
+
+// Key codes delivered with key-down events.
+namespace KeyCode {
+constexpr int Backspace = 8;
+constexpr int Home = 36;
+constexpr int Back = 16777238;
+} // namespace KeyCode
+
+// Event phases as reported by toString-style helpers.
+namespace EventPhase {
+constexpr int Capturing = 1;
+constexpr int AtTarget = 2;
+constexpr int Bubbling = 3;
+} // namespace EventPhase
+
+class Event {
+public:
+    explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
+        : m_type(std::move(type)), m_bubbles(bubbles), m_cancelable(cancelable) {}
+    virtual ~Event() = default;
+
+    const std::string& type() const { return m_type; }
+    bool bubbles() const { return m_bubbles; }
+    bool cancelable() const { return m_cancelable; }
+    int eventPhase() const { return m_phase; }
+    void setEventPhase(int p) { m_phase = p; }
+
+    // Cancelling only works on cancelable events.
+    void preventDefault() {
+        if (m_cancelable) m_defaultPrevented = true;
+    }
+    bool isDefaultPrevented() const { return m_defaultPrevented; }
+
+    int keyCode = 0;                  // key-down events
+    DisplayObject* target = nullptr;  // button events
+    float stageX = 0, stageY = 0;     // pointer events
+
+protected:
+    std::string m_type;
+    bool m_bubbles;
+    bool m_cancelable;
+    bool m_defaultPrevented = false;
+    int m_phase = EventPhase::AtTarget;
+};
+
+using Handler = std::function<void(Event&)>;
+
+// Per event type, an ordered set of handlers keyed by (owner, handler name). Attaching the same key
+// again adds nothing; removing a missing key does nothing. Dispatch walks a copy: handlers removed
+// while it runs are skipped, handlers added while it runs wait for the next dispatch.
+class EventDispatcher {
+public:
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+    virtual ~EventDispatcher() = default;
+
+    // Returns false when the key was already attached.
+    bool addEventListener(const std::string& type, const void* owner, const std::string& name, Handler fn);
+    bool removeEventListener(const std::string& type, const void* owner, const std::string& name);
+    void removeAllListenersOf(const void* owner);
+    void removeAllListeners();
+    bool hasEventListener(const std::string& type) const;
+    bool hasListener(const std::string& type, const void* owner, const std::string& name) const;
+    std::vector<std::string> listenerNames(const std::string& type) const;
+    size_t listenerCount(const std::string& type) const;
+
+    // Calls every handler for the event's type; returns true unless a handler cancelled the default.
+    bool dispatchEvent(Event& e);
+
+private:
+    struct Entry {
+        const void* owner;
+        std::string name;
+        Handler fn;
+        bool alive = true;
+    };
+    std::map<std::string, std::vector<std::shared_ptr<Entry>>, std::less<>> m_handlers;
+};
+
+} // namespace mg

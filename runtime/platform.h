@@ -1,0 +1,70 @@
+// The one interface between the runtime and the world. Each host implements it; NullPlatform
+// serves tests and the headless driver. Nothing above the runtime talks to the host directly.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/draw.h"
+
+namespace mg {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Drawing: called after a tick that changed what is shown.
+    virtual void present(const DrawList& list) {}
+
+    // Audio: a channel plays one sound once; ids are unique per run.
+    virtual void audioPlay(int channel, const SoundDef& sound) {}
+    virtual void audioStop(int channel) {}
+    virtual void audioSetVolume(double volume) {}
+
+    // Named local store. read returns nullopt when nothing is stored. write must be atomic: after a
+    // crash at any moment storage holds the old text or the new one. keepAside moves a damaged
+    // record out of the way and returns where it went (empty on failure).
+    virtual std::optional<std::string> storageRead(const std::string& name) = 0;
+    virtual bool storageWrite(const std::string& name, const std::string& text) = 0;
+    virtual std::string storageKeepAside(const std::string& name) = 0;
+
+    virtual std::string deviceLanguage() = 0;  // "en", "pt", "zh-TW", ...
+    virtual std::string osDescription() = 0;   // "Linux 6.1", "iPhone OS 17.2 iPhone15,2", ...
+    virtual void openUrl(const std::string& url) = 0;
+    virtual void requestExit() = 0;
+    virtual void setKeepAwake(bool keepAwake) {}
+    virtual void debugOutput(const std::string& line) = 0;
+};
+
+// In-memory platform: records what the game asks of the world. Tests read its fields.
+class NullPlatform : public Platform {
+public:
+    std::optional<std::string> storageRead(const std::string& name) override;
+    bool storageWrite(const std::string& name, const std::string& text) override;
+    std::string storageKeepAside(const std::string& name) override;
+    std::string deviceLanguage() override { return language; }
+    std::string osDescription() override { return os; }
+    void openUrl(const std::string& url) override { opened.push_back(url); }
+    void requestExit() override { ++exitRequests; }
+    void setKeepAwake(bool k) override { keepAwake = k; }
+    void debugOutput(const std::string& line) override { traceLines.push_back(line); }
+    void audioPlay(int channel, const SoundDef& sound) override { ++audioPlays; }
+    void audioSetVolume(double v) override { volume = v; }
+    void present(const DrawList& list) override { ++presents; }
+
+    std::string language = "en";
+    std::string os = "Linux 6.1.0";
+    std::vector<std::string> opened;
+    std::vector<std::string> traceLines;
+    std::map<std::string, std::string> storage;
+    std::vector<std::string> keptAside;
+    int exitRequests = 0;
+    int audioPlays = 0;
+    int presents = 0;
+    int writes = 0;
+    bool keepAwake = false;
+    double volume = 1;
+};
+
+} // namespace mg

@@ -1,0 +1,132 @@
+// The player: owns the stage, the display tree, the event queue, the clock and timers, sound,
+// the application object and the local stores. A host drives it:
+//   post*()         queue input and application events as they arrive,
+//   dispatchPending() deliver them now (between frames, also while no frame is due),
+//   tick()          one frame: deliver events, advance every playing clip, draw,
+//   advanceClock()  move time on; due timers queue their events.
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/app.h"
+#include "runtime/display.h"
+#include "runtime/draw.h"
+#include "runtime/platform.h"
+#include "runtime/sound.h"
+#include "runtime/stage.h"
+#include "runtime/store.h"
+
+namespace mg {
+
+class Timer;
+
+// A layer drawn over the game by a service (a full-screen ad, a rating prompt). While any
+// overlay is up it takes all pointer input: a tap inside one of its hot areas calls it.
+struct Overlay {
+    DrawList list;
+    struct Hot {
+        Rect rect;
+        std::function<void()> onTap;
+    };
+    std::vector<Hot> hot;
+};
+
+class Player {
+public:
+    Player(Platform& platform, const ContentLibrary& content, const ClassRegistry& classes);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Creates the root clip of the content's root class and enters its frame 1.
+    void start();
+    // The exiting event; then unflushed store changes are written. Returns false when a
+    // handler cancelled the exit.
+    bool shutdown();
+
+    Platform& platform() const { return m_platform; }
+    const ContentLibrary& content() const { return m_content; }
+    const ClassRegistry& classes() const { return m_classes; }
+    Stage& stage() { return m_stage; }
+    Application& app() { return m_app; }
+    SoundMixer& sound() { return m_sound; }
+    StoreManager& stores() { return m_stores; }
+    Clip* root() const { return m_root.get(); }
+
+    // Input and application events, queued.
+    void postPointerDown(float stageX, float stageY);
+    void postPointerUp(float stageX, float stageY);
+    void postKeyDown(int keyCode);
+    void postActivate();
+    void postDeactivate();
+    void postInvoke();
+    // Anything else that must run between frames (ad and rating callbacks).
+    void postCall(std::function<void()> fn);
+    bool hasPending() const { return !m_queue.empty(); }
+
+    void dispatchPending();
+    void tick();
+    void advanceClock(double ms);
+    double now() const { return m_clock; }
+
+    // The last drawn frame; dirty() says whether the last tick changed anything visible.
+    const DrawList& drawList() const { return m_draw; }
+    bool dirty() const { return m_dirty; }
+    void markDirty() { m_dirty = true; }
+    uint64_t ticks() const { return m_ticks; }
+    // Draws the current tree into the draw list (tick does this when something changed).
+    void draw();
+
+    // Overlays, drawn in the order they were set, above everything.
+    void setOverlay(const std::string& id, Overlay overlay);
+    void clearOverlay(const std::string& id);
+    bool hasOverlay(const std::string& id) const;
+    std::vector<std::string> overlayIds() const;
+
+    // The topmost hit-testable button under a stage point.
+    Button* hitTest(float x, float y) const;
+    // Every display object on stage, depth first, root first.
+    void walk(const std::function<void(DisplayObject&)>& fn) const;
+
+    // Internal: instance bookkeeping.
+    uint64_t nextSerial() { return ++m_serial; }
+    void retire(std::unique_ptr<DisplayObject> obj);
+    int& jumpDepth() { return m_jumpDepth; }
+    void registerTimer(Timer* t);
+    void unregisterTimer(Timer* t);
+
+private:
+    void deliver(std::function<void()>& fn);
+    void pointerDown(float x, float y);
+    void pointerUp(float x, float y);
+    void snapshot(Clip* c);
+    void drawClip(const Clip& c, const Transform& t);
+
+    Platform& m_platform;
+    const ContentLibrary& m_content;
+    const ClassRegistry& m_classes;
+    Stage m_stage;
+    Application m_app;
+    SoundMixer m_sound;
+    StoreManager m_stores;
+    std::unique_ptr<Clip> m_root;
+    std::deque<std::function<void()>> m_queue;
+    std::vector<Clip*> m_snapshot;
+    std::vector<std::unique_ptr<DisplayObject>> m_graveyard;
+    std::vector<Timer*> m_timers;
+    DrawList m_draw;
+    std::vector<std::pair<std::string, Overlay>> m_overlays;
+    bool m_overlayDown = false;
+    double m_clock = 0;
+    uint64_t m_serial = 0;
+    uint64_t m_ticks = 0;
+    uint64_t m_downSerial = 0;
+    int m_jumpDepth = 0;
+    bool m_dirty = true;
+    bool m_inTick = false;
+};
+
+} // namespace mg

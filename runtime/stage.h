@@ -1,0 +1,62 @@
+// The stage: scale mode, orientation, rendering quality and the frame rate.
+#pragma once
+#include <string>
+
+#include "runtime/events.h"
+
+namespace mg {
+
+class Player;
+
+namespace ScaleMode {
+inline const std::string ExactFit = "exactFit";
+inline const std::string ShowAll = "showAll";
+inline const std::string NoScale = "noScale";
+} // namespace ScaleMode
+
+// Dispatches EventType::EnterFrame after every tick, for services that count frames.
+class Stage : public EventDispatcher {
+public:
+    explicit Stage(Player& player, float width, float height, double frameRate)
+        : m_player(player), m_width(width), m_height(height), m_frameRate(frameRate) {}
+    Player& player() const { return m_player; }
+    float width() const { return m_width; }
+    float height() const { return m_height; }
+
+    const std::string& scaleMode() const { return m_scaleMode; }
+    void setScaleMode(const std::string& m) { m_scaleMode = m; }
+    bool autoOrients() const { return m_autoOrients; }
+    void setAutoOrients(bool v) { m_autoOrients = v; }
+    const std::string& quality() const { return m_quality; }
+    void setQuality(const std::string& q) { m_quality = q; }
+
+    // Reports exactly what was set. Each write re-arms the host's tick timer at once.
+    double frameRate() const { return m_frameRate; }
+    void setFrameRate(double fps);
+    // Milliseconds between ticks at the current frame rate.
+    double framePeriodMs() const { return 1000.0 / m_frameRate; }
+    // Set by every frame-rate write; a host clears it when it re-arms its timer.
+    bool takeRearm() {
+        bool r = m_rearm;
+        m_rearm = false;
+        return r;
+    }
+
+private:
+    Player& m_player;
+    float m_width, m_height;
+    double m_frameRate;
+    std::string m_scaleMode = ScaleMode::ShowAll;
+    bool m_autoOrients = false;
+    std::string m_quality = "high";
+    bool m_rearm = false;
+};
+
+// The process-wide stage holder: the root hands the stage over, the services layer reads it.
+class StageHolder {
+public:
+    static void set(Stage* stage);
+    static Stage* get();
+};
+
+} // namespace mg
