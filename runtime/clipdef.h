@@ -72,7 +72,8 @@ struct FrameSound {
 };
 
 struct ClipDef {
-    std::string name;  // class name
+    std::string name;       // the clip's own name
+    std::string behaviour;  // the code class that drives it (usually the same as name)
     int frames = 1;
     std::vector<std::pair<std::string, int>> labels;  // in frame order
     std::vector<Placement> placements;                // sorted by depth

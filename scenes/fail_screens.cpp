@@ -1,0 +1,9 @@
+// Placeholder until this family's clips are written.
+#include "shell/game.h"
+
+namespace mg {
+
+void registerFailScreens(ClassRegistry&) {}
+void expectFailScreens(content::Expectations&) {}
+
+} // namespace mg
