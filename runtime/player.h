@@ -74,8 +74,8 @@ public:
 
     // The last drawn frame; dirty() says whether the last tick changed anything visible.
     const DrawList& drawList() const { return m_draw; }
-    bool dirty() const { return m_dirty; }
-    void markDirty() { m_dirty = true; }
+    bool dirty() const { return m_lastDirty; }
+    void markDirty() { m_changed = true; }
     uint64_t ticks() const { return m_ticks; }
     // Draws the current tree into the draw list (tick does this when something changed).
     void draw();
@@ -104,6 +104,7 @@ private:
     void pointerUp(float x, float y);
     void snapshot(Clip* c);
     void drawClip(const Clip& c, const Transform& t);
+    void finishFrame();
 
     Platform& m_platform;
     const ContentLibrary& m_content;
@@ -125,7 +126,10 @@ private:
     uint64_t m_ticks = 0;
     uint64_t m_downSerial = 0;
     int m_jumpDepth = 0;
-    bool m_dirty = true;
+    bool m_changed = true;
+    bool m_lastDirty = true;
+    float m_downX = 0, m_downY = 0;
+    std::function<void(const std::string&)> m_previousSink;
     bool m_inTick = false;
 };
 

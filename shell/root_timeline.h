@@ -1,6 +1,7 @@
 // The root timeline's controller: start-up, the root's frame scripts, the title's handlers and
 // the values that scene clips share through the root.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "runtime/display.h"
@@ -19,6 +20,8 @@ public:
     Sound newSound;
     int pickskip = 0;
     int mutedornot = 0;
+    // The label the medal pop-up was last played from (for the driver and tests).
+    std::optional<std::string> lastPopup;
 
     // The medal pop-up on the root; null if absent.
     Clip* ach() const { return childClip("ach"); }

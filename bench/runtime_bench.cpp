@@ -1,0 +1,110 @@
+// Runtime costs: one tick of a root with 100 playing clips that each run a frame script, and one
+// flush of a 64-field record. Allocation counts come from a counting operator new.
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <unistd.h>
+
+#include "hosts/common/file_storage.h"
+#include "runtime/player.h"
+#include "runtime/store.h"
+#include "shell/save_record.h"
+
+namespace {
+std::atomic<long> g_allocs{0};
+}
+
+void* operator new(std::size_t n) {
+    ++g_allocs;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace mg;
+
+class Counter : public Clip {
+public:
+    explicit Counter(const ClipInit& i) : Clip(i) {
+        for (int f = 1; f <= totalFrames(); ++f) addFrameScript(f, [this] { ++m_calls; });
+    }
+    long m_calls = 0;
+};
+
+struct Fixture {
+    ContentLibrary lib;
+    ClassRegistry reg;
+    NullPlatform platform;
+    std::unique_ptr<Player> player;
+    Fixture() {
+        ClipDef child;
+        child.name = "Spinner";
+        child.frames = 48;
+        child.art.push_back(Shape{});
+        child.art.back().keys = {ShapeKey{1, 0, 0, 10, 10, 1}, ShapeKey{48, 100, 0, 10, 10, 1}};
+        lib.addClip(child);
+        ClipDef root;
+        root.name = "Root";
+        root.frames = 1;
+        for (int i = 0; i < 100; ++i) {
+            Placement p;
+            p.depth = i + 1;
+            p.name = "c" + std::to_string(i);
+            p.clipClass = "Spinner";
+            p.first = 1;
+            p.last = 1;
+            root.placements.push_back(p);
+        }
+        lib.addClip(root);
+        lib.rootClass = "Root";
+        reg.add<Counter>("Spinner");
+        player = std::make_unique<Player>(platform, lib, reg);
+        player->start();
+    }
+};
+
+void BM_Tick100Clips(benchmark::State& state) {
+    Fixture fx;
+    for (int i = 0; i < 60; ++i) fx.player->tick();  // warm the buffers
+    long allocsBefore = g_allocs.load();
+    long ticks = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) fx.player->tick();
+        ticks += 1000;
+    }
+    state.counters["allocs_per_tick"] = double(g_allocs.load() - allocsBefore) / double(ticks);
+    state.counters["us_per_tick"] = benchmark::Counter(double(ticks), benchmark::Counter::kIsRate |
+                                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Tick100Clips)->Unit(benchmark::kMillisecond);
+
+void BM_Flush64Fields(benchmark::State& state) {
+    std::string dir = "/tmp/mg-bench-" + std::to_string(getpid());
+    FileStorage files(dir);
+    struct FilePlatform : NullPlatform {
+        FileStorage* fs;
+        std::optional<std::string> storageRead(const std::string& n) override { return fs->read(n); }
+        bool storageWrite(const std::string& n, const std::string& t) override { return fs->write(n, t); }
+    } platform;
+    platform.fs = &files;
+    StoreManager stores(platform);
+    SaveRecord sd;
+    sd.open(stores);
+    sd.initialise();
+    int n = 0;
+    for (auto _ : state) {
+        sd.set("totalfails", ++n);
+        sd.flush();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Flush64Fields)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

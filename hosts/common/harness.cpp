@@ -1,0 +1,207 @@
+#include "hosts/common/harness.h"
+
+#include "hosts/common/file_storage.h"
+#include "runtime/trace.h"
+#include "shell/root_timeline.h"
+
+namespace mg {
+
+HeadlessPlatform::HeadlessPlatform(std::string dataDir) : m_dataDir(std::move(dataDir)) {}
+
+std::optional<std::string> HeadlessPlatform::storageRead(const std::string& name) {
+    if (m_dataDir.empty()) return NullPlatform::storageRead(name);
+    return FileStorage(m_dataDir).read(name);
+}
+
+bool HeadlessPlatform::storageWrite(const std::string& name, const std::string& text) {
+    if (m_dataDir.empty()) return NullPlatform::storageWrite(name, text);
+    ++writes;
+    return FileStorage(m_dataDir).write(name, text);
+}
+
+std::string HeadlessPlatform::storageKeepAside(const std::string& name) {
+    if (m_dataDir.empty()) return NullPlatform::storageKeepAside(name);
+    std::string kept = FileStorage(m_dataDir).keepAside(name);
+    if (!kept.empty()) keptAside.push_back(kept);
+    return kept;
+}
+
+void HeadlessPlatform::debugOutput(const std::string& line) {
+    NullPlatform::debugOutput(line);
+    m_pending.push_back(line);
+}
+
+std::vector<std::string> HeadlessPlatform::takeTrace() {
+    std::vector<std::string> out;
+    out.swap(m_pending);
+    return out;
+}
+
+GameHarness::GameHarness(HostOptions options) : m_options(std::move(options)) {
+    m_platform = std::make_unique<HeadlessPlatform>(m_options.dataDir);
+    if (!m_options.deviceLang.empty()) m_platform->language = m_options.deviceLang;
+    if (!m_options.os.empty()) m_platform->os = m_options.os;
+    boot();
+}
+
+GameHarness::~GameHarness() {
+    if (m_session) m_session->end();
+}
+
+void GameHarness::boot() {
+    m_session = std::make_unique<Session>(*m_platform, m_options);
+    if (m_session->ok()) m_session->start();
+}
+
+bool GameHarness::ok() const { return m_session && m_session->ok(); }
+const std::vector<std::string>& GameHarness::errors() const { return m_session->errors(); }
+Player& GameHarness::player() const { return *m_session->player(); }
+
+RootTimeline* GameHarness::root() const {
+    if (!ok() || !player().root()) return nullptr;
+    return dynamic_cast<RootTimeline*>(player().root());
+}
+
+void GameHarness::tick(int n) {
+    for (int i = 0; i < n; ++i) {
+        Player& p = player();
+        p.advanceClock(p.stage().framePeriodMs());
+        p.tick();
+    }
+}
+
+Button* GameHarness::findButton(const std::string& name) const {
+    Button* found = nullptr;
+    player().walk([&](DisplayObject& o) {
+        if (o.kind() == Kind::Button && o.onStage() && o.name() == name) found = static_cast<Button*>(&o);
+    });
+    return found;
+}
+
+Clip* GameHarness::findClip(const std::string& cls) const {
+    auto all = findClips(cls);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<Clip*> GameHarness::findClips(const std::string& cls) const {
+    std::vector<Clip*> out;
+    player().walk([&](DisplayObject& o) {
+        if (o.kind() == Kind::Clip && static_cast<Clip&>(o).className() == cls) out.push_back(static_cast<Clip*>(&o));
+    });
+    return out;
+}
+
+namespace {
+bool centreOf(const Button& b, float& x, float& y) {
+    Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
+    if (b.placement()) t = t.then(b.placement()->at);
+    x = t.mapX(b.rect().x + b.rect().w / 2);
+    y = t.mapY(b.rect().y + b.rect().h / 2);
+    return b.rect().w > 0 && b.rect().h > 0;
+}
+} // namespace
+
+std::string GameHarness::tap(const std::string& name) {
+    Button* b = findButton(name);
+    if (!b) return "no button \"" + name + "\" on stage";
+    float x, y;
+    if (!centreOf(*b, x, y)) return "button \"" + name + "\" has no area to tap";
+    Button* hit = player().overlayIds().empty() ? player().hitTest(x, y) : nullptr;
+    if (player().overlayIds().empty() && hit != b)
+        return "button \"" + name + "\" is covered at its centre by " +
+               (hit ? "button \"" + hit->name() + "\"" : std::string("something that takes no input"));
+    player().postPointerDown(x, y);
+    player().postPointerUp(x, y);
+    player().dispatchPending();
+    return {};
+}
+
+std::string GameHarness::press(const std::string& name) {
+    Button* b = findButton(name);
+    if (!b) return "no button \"" + name + "\" on stage";
+    float x, y;
+    if (!centreOf(*b, x, y)) return "button \"" + name + "\" has no area to press";
+    Button* hit = player().overlayIds().empty() ? player().hitTest(x, y) : nullptr;
+    if (player().overlayIds().empty() && hit != b)
+        return "button \"" + name + "\" is covered at its centre by " +
+               (hit ? "button \"" + hit->name() + "\"" : std::string("something that takes no input"));
+    player().postPointerDown(x, y);
+    player().dispatchPending();
+    // The pointer comes up away from every button, so the press never becomes a tap.
+    player().postPointerUp(-10000, -10000);
+    player().dispatchPending();
+    return {};
+}
+
+std::optional<int> GameHarness::until(const std::function<bool()>& cond, int max) {
+    for (int n = 0; n <= max; ++n) {
+        if (cond()) return n;
+        if (n == max) break;
+        tick();
+    }
+    return std::nullopt;
+}
+
+int GameHarness::rootFrame() const { return player().root() ? player().root()->currentFrame() : 0; }
+
+std::string GameHarness::rootLabel() const {
+    if (!player().root()) return {};
+    const std::string* l = player().root()->currentLabel();
+    return l ? *l : std::string();
+}
+
+std::optional<int> GameHarness::untilLabel(const std::string& label, int max) {
+    return until([&] { return rootLabel() == label; }, max);
+}
+
+std::optional<int> GameHarness::untilFrame(int f, int max) {
+    return until([&] { return rootFrame() == f; }, max);
+}
+
+std::optional<int> GameHarness::untilButton(const std::string& name, int max) {
+    return until(
+        [&] {
+            bool live = false;
+            player().walk([&](DisplayObject& o) {
+                if (o.kind() == Kind::Button && o.name() == name) {
+                    auto& b = static_cast<Button&>(o);
+                    if (b.hasEventListener(EventType::Click) || b.hasEventListener(EventType::MouseDown)) live = true;
+                }
+            });
+            return live;
+        },
+        max);
+}
+
+std::optional<int> GameHarness::untilClip(const std::string& cls, int frame, int max) {
+    return until(
+        [&] {
+            for (Clip* c : findClips(cls))
+                if (c->currentFrame() == frame) return true;
+            return false;
+        },
+        max);
+}
+
+void GameHarness::activate() {
+    player().postActivate();
+    player().dispatchPending();
+}
+
+void GameHarness::deactivate() {
+    player().postDeactivate();
+    player().dispatchPending();
+}
+
+void GameHarness::key(int keyCode) {
+    player().postKeyDown(keyCode);
+    player().dispatchPending();
+}
+
+void GameHarness::relaunch() {
+    if (m_session) m_session->end();
+    m_session.reset();
+    boot();
+}
+
+} // namespace mg

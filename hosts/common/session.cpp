@@ -1,0 +1,115 @@
+#include "hosts/common/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "content/loader.h"
+#include "content/validator.h"
+#include "services/moxane.h"
+#include "services/services.h"
+#include "shell/game.h"
+
+#ifndef MG_CONTENT_DIR
+#define MG_CONTENT_DIR "content/data"
+#endif
+
+namespace mg {
+
+std::string defaultContentDir() {
+    if (const char* env = std::getenv("MARROWGATE_CONTENT"); env && *env) return env;
+    return MG_CONTENT_DIR;
+}
+
+std::string hostUsage() {
+    return "usage: marrowgate [--headless] [--data-dir DIR] [--device-lang CODE] [--os TEXT]\n"
+           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--size WxH]\n";
+}
+
+HostOptions parseHostOptions(int argc, char** argv) {
+    HostOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                o.error = a + " needs " + what;
+                return {};
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir") {
+            o.dataDir = value("a folder");
+        } else if (a == "--device-lang") {
+            o.deviceLang = value("a language code");
+        } else if (a == "--os") {
+            o.os = value("an operating system description");
+        } else if (a == "--ads") {
+            o.ads = value("a mode");
+            if (o.error.empty() && !isValidAdMode(o.ads))
+                o.error = "--ads: \"" + o.ads + "\" is not one of unsupported, empty, ready, test";
+        } else if (a == "--content") {
+            o.contentDir = value("a folder");
+        } else if (a == "--size") {
+            std::string s = value("WIDTHxHEIGHT");
+            int w = 0, h = 0;
+            if (o.error.empty() && (std::sscanf(s.c_str(), "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8000 || h > 8000))
+                o.error = "--size: \"" + s + "\" is not WIDTHxHEIGHT";
+            o.width = w;
+            o.height = h;
+        } else {
+            o.unknown.push_back(a);
+        }
+        if (!o.error.empty()) break;
+    }
+    return o;
+}
+
+Session::Session(Platform& platform, const HostOptions& options) : m_platform(platform) {
+    auto r = content::loadFolder(options.contentDir.empty() ? defaultContentDir() : options.contentDir, m_content);
+    m_errors = r.errors;
+    init(options);
+}
+
+Session::Session(Platform& platform, const HostOptions& options,
+                 const std::vector<std::pair<std::string, std::string>>& contentFiles)
+    : m_platform(platform) {
+    auto r = content::loadTexts(contentFiles, m_content);
+    m_errors = r.errors;
+    init(options);
+}
+
+void Session::init(const HostOptions& options) {
+    if (!m_errors.empty()) return;
+    registerGameClasses(m_classes);
+    content::Expectations e;
+    addGameExpectations(e);
+    m_errors = content::validate(m_content, &e);
+    if (!m_errors.empty()) return;
+    ServicesConfig cfg;
+    if (!options.ads.empty()) cfg.adMode = options.ads;
+    configureServices(cfg);
+    m_player = std::make_unique<Player>(m_platform, m_content, m_classes);
+}
+
+Session::~Session() { end(); }
+
+void Session::start() {
+    if (!m_player || m_started) return;
+    m_started = true;
+    m_player->start();
+    // The launch itself is an invoke of the app.
+    m_player->postInvoke();
+    m_player->dispatchPending();
+}
+
+void Session::end() {
+    if (!m_player || m_ended) return;
+    m_ended = true;
+    if (m_started) m_player->shutdown();
+    MoxAne::resetProcessState();
+    m_player.reset();
+    StageHolder::set(nullptr);
+}
+
+} // namespace mg

@@ -1,0 +1,311 @@
+#include "runtime/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/art.h"
+#include "runtime/timer.h"
+#include "runtime/trace.h"
+
+namespace mg {
+
+namespace {
+Player* g_current = nullptr;
+}
+
+Application* Application::current() { return g_current ? &g_current->app() : nullptr; }
+
+Player::Player(Platform& platform, const ContentLibrary& content, const ClassRegistry& classes)
+    : m_platform(platform), m_content(content), m_classes(classes),
+      m_stage(*this, content.stageWidth, content.stageHeight, content.frameRate), m_app(*this), m_sound(*this),
+      m_stores(platform) {
+    g_current = this;
+    m_previousSink = setTraceSink([this](const std::string& line) { m_platform.debugOutput(line); });
+}
+
+Player::~Player() {
+    // Children may refer to the player while they go; take the tree down first.
+    m_root.reset();
+    m_graveyard.clear();
+    for (Timer* t : m_timers) t->m_running = false;
+    setTraceSink(std::move(m_previousSink));
+    if (g_current == this) g_current = nullptr;
+}
+
+void Player::start() {
+    const ClipDef* d = m_content.clip(m_content.rootClass);
+    if (!d) {
+        trace("Error: the content has no root clip \"" + m_content.rootClass + "\"");
+        return;
+    }
+    m_inTick = true;
+    m_root = m_classes.create(ClipInit{*this, *d});
+    for (const Placement& p : d->placements) {
+        if (!p.spans(1)) continue;
+        auto child = m_root->instantiate(p);
+        if (!child) continue;
+        if (child->kind() == Kind::Clip) m_root->m_bornWith.push_back(static_cast<Clip*>(child.get()));
+        m_root->m_children.push_back(std::move(child));
+    }
+    m_root->runFirstFrameScripts();
+    m_inTick = false;
+    m_graveyard.clear();
+    m_changed = true;
+    finishFrame();
+}
+
+bool Player::shutdown() {
+    Event e(EventType::Exiting, false, true);
+    m_app.dispatchEvent(e);
+    if (e.isDefaultPrevented()) return false;
+    m_stores.flushAllChanged();
+    return true;
+}
+
+void Player::postPointerDown(float x, float y) {
+    m_queue.emplace_back([this, x, y] { pointerDown(x, y); });
+}
+void Player::postPointerUp(float x, float y) {
+    m_queue.emplace_back([this, x, y] { pointerUp(x, y); });
+}
+void Player::postKeyDown(int keyCode) {
+    m_queue.emplace_back([this, keyCode] {
+        Event e(EventType::KeyDown, false, true);
+        e.keyCode = keyCode;
+        m_app.dispatchEvent(e);
+    });
+}
+void Player::postActivate() {
+    m_queue.emplace_back([this] {
+        Event e(EventType::Activate);
+        m_app.dispatchEvent(e);
+    });
+}
+void Player::postDeactivate() {
+    m_queue.emplace_back([this] {
+        Event e(EventType::Deactivate);
+        m_app.dispatchEvent(e);
+    });
+}
+void Player::postInvoke() {
+    m_queue.emplace_back([this] {
+        Event e(EventType::Invoke);
+        m_app.dispatchEvent(e);
+    });
+}
+void Player::postCall(std::function<void()> fn) { m_queue.push_back(std::move(fn)); }
+
+void Player::dispatchPending() {
+    bool outer = !m_inTick;
+    m_inTick = true;
+    while (!m_queue.empty()) {
+        std::function<void()> fn = std::move(m_queue.front());
+        m_queue.pop_front();
+        fn();
+    }
+    if (outer) {
+        m_inTick = false;
+        m_graveyard.clear();
+    }
+}
+
+void Player::snapshot(Clip* c) {
+    c->m_jumped = false;
+    m_snapshot.push_back(c);
+    for (auto& child : c->m_children)
+        if (child->kind() == Kind::Clip) snapshot(static_cast<Clip*>(child.get()));
+}
+
+void Player::tick() {
+    if (!m_root) return;
+    m_inTick = true;
+    m_snapshot.clear();
+    snapshot(m_root.get());
+    dispatchPending();
+    for (Clip* c : m_snapshot)
+        if (c->onStage() && c->m_playing && !c->m_jumped) c->advance();
+    m_sound.expire(m_clock);
+    ++m_ticks;
+    Event enter(EventType::EnterFrame);
+    m_stage.dispatchEvent(enter);
+    dispatchPending();
+    m_inTick = false;
+    m_snapshot.clear();
+    m_graveyard.clear();
+    finishFrame();
+}
+
+void Player::finishFrame() {
+    m_lastDirty = m_changed;
+    if (m_changed) {
+        draw();
+        m_platform.present(m_draw);
+    }
+    m_changed = false;
+}
+
+void Player::advanceClock(double ms) {
+    if (!(ms > 0)) return;
+    m_clock += ms;
+    // Timers that fell behind (a long stall, the background) fire once and re-align, as a
+    // starved timer does, rather than queueing every missed period.
+    auto timers = m_timers;
+    for (Timer* t : timers) {
+        if (!t->m_running || t->m_due > m_clock) continue;
+        t->m_due = std::max(t->m_due + t->m_period, m_clock - std::fmod(m_clock - t->m_due, t->m_period));
+        if (t->m_due <= m_clock) t->m_due = m_clock + t->m_period;
+        m_queue.emplace_back([this, t] {
+            if (std::find(m_timers.begin(), m_timers.end(), t) != m_timers.end() && t->m_running) t->fire();
+        });
+    }
+    m_sound.expire(m_clock);
+}
+
+void Player::registerTimer(Timer* t) {
+    if (std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end()) m_timers.push_back(t);
+}
+void Player::unregisterTimer(Timer* t) { std::erase(m_timers, t); }
+
+void Player::retire(std::unique_ptr<DisplayObject> obj) {
+    // Freed at the end of the tick or delivery, never while one of its scripts may be running.
+    m_graveyard.push_back(std::move(obj));
+}
+
+void Player::pointerDown(float x, float y) {
+    if (!m_overlays.empty()) {
+        m_overlayDown = true;
+        m_downX = x;
+        m_downY = y;
+        return;
+    }
+    Button* b = hitTest(x, y);
+    m_downSerial = b ? b->serial() : 0;
+    if (b) {
+        Event e(EventType::MouseDown);
+        e.target = b;
+        e.stageX = x;
+        e.stageY = y;
+        b->dispatchEvent(e);
+    }
+}
+
+void Player::pointerUp(float x, float y) {
+    if (m_overlayDown || !m_overlays.empty()) {
+        bool wasDown = m_overlayDown;
+        m_overlayDown = false;
+        m_downSerial = 0;
+        if (!wasDown || m_overlays.empty()) return;
+        // The topmost overlay's hot area that holds both the down and the up.
+        auto& top = m_overlays.back().second;
+        for (auto& hot : top.hot) {
+            if (hot.rect.contains(x, y) && hot.rect.contains(m_downX, m_downY)) {
+                auto fn = hot.onTap;
+                fn();
+                break;
+            }
+        }
+        return;
+    }
+    Button* b = hitTest(x, y);
+    uint64_t down = m_downSerial;
+    m_downSerial = 0;
+    if (b && down != 0 && b->serial() == down) {
+        Event e(EventType::Click);
+        e.target = b;
+        e.stageX = x;
+        e.stageY = y;
+        b->dispatchEvent(e);
+    }
+}
+
+namespace {
+void walkTree(DisplayObject& o, const std::function<void(DisplayObject&)>& fn) {
+    fn(o);
+    if (o.kind() == Kind::Clip)
+        for (auto& c : static_cast<Clip&>(o).children()) walkTree(*c, fn);
+}
+} // namespace
+
+void Player::walk(const std::function<void(DisplayObject&)>& fn) const {
+    if (m_root) walkTree(*m_root, fn);
+}
+
+Button* Player::hitTest(float x, float y) const {
+    Button* top = nullptr;
+    walk([&](DisplayObject& o) {
+        if (o.kind() != Kind::Button || !o.onStage()) return;
+        auto& b = static_cast<Button&>(o);
+        if (!b.hitTestable()) return;
+        Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
+        if (b.placement()) t = t.then(b.placement()->at);
+        const Rect& r = b.rect();
+        float x0 = t.mapX(r.x), y0 = t.mapY(r.y), x1 = t.mapX(r.x + r.w), y1 = t.mapY(r.y + r.h);
+        if (x >= std::min(x0, x1) && x < std::max(x0, x1) && y >= std::min(y0, y1) && y < std::max(y0, y1)) top = &b;
+    });
+    return top;
+}
+
+void Player::setOverlay(const std::string& id, Overlay overlay) {
+    for (auto& [k, v] : m_overlays)
+        if (k == id) {
+            v = std::move(overlay);
+            m_changed = true;
+            return;
+        }
+    m_overlays.emplace_back(id, std::move(overlay));
+    m_changed = true;
+}
+
+void Player::clearOverlay(const std::string& id) {
+    auto n = m_overlays.size();
+    std::erase_if(m_overlays, [&](auto& p) { return p.first == id; });
+    if (n != m_overlays.size()) m_changed = true;
+}
+
+bool Player::hasOverlay(const std::string& id) const {
+    return std::any_of(m_overlays.begin(), m_overlays.end(), [&](auto& p) { return p.first == id; });
+}
+
+std::vector<std::string> Player::overlayIds() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : m_overlays) out.push_back(k);
+    return out;
+}
+
+void Player::draw() {
+    m_draw.clear();
+    if (m_root) drawClip(*m_root, Transform{});
+    for (auto& [id, o] : m_overlays) {
+        int base = static_cast<int>(m_draw.points.size());
+        for (DrawItem item : o.list.items) {
+            if (item.op == DrawOp::Polygon) item.pointOffset += base;
+            m_draw.items.push_back(item);
+        }
+        m_draw.points.insert(m_draw.points.end(), o.list.points.begin(), o.list.points.end());
+    }
+}
+
+void Player::drawClip(const Clip& c, const Transform& t) {
+    for (const Shape& s : c.def().art)
+        if (s.visibleAt(c.currentFrame())) emitShape(s, c.currentFrame(), t, m_draw);
+    for (auto& child : c.children()) {
+        Transform ct = t.then(child->placement()->at);
+        switch (child->kind()) {
+        case Kind::Clip:
+            drawClip(static_cast<const Clip&>(*child), ct);
+            break;
+        case Kind::Button: {
+            auto& b = static_cast<const Button&>(*child);
+            emitButton(*b.placement(), b.rect(), b.label(), ct, m_draw);
+            break;
+        }
+        case Kind::Text: {
+            auto& tf = static_cast<const TextField&>(*child);
+            if (!tf.hidden() && !tf.text().empty()) emitText(tf.rect(), tf.text(), tf.style(), ct, m_draw);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace mg

@@ -1,0 +1,43 @@
+#include "runtime/trace.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace mg {
+
+namespace {
+TraceSink& sink() {
+    static TraceSink s = [](const std::string& line) { std::cerr << line << '\n'; };
+    return s;
+}
+} // namespace
+
+TraceSink setTraceSink(TraceSink s) {
+    TraceSink old = std::move(sink());
+    sink() = std::move(s);
+    return old;
+}
+
+void trace(const std::string& line) {
+    if (sink()) sink()(line);
+}
+
+std::string numberText(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+        return buf;
+    }
+    char buf[40];
+    for (int prec = 1; prec <= 17; ++prec) {
+        std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
+}
+
+} // namespace mg
