@@ -1,9 +1,116 @@
-// Placeholder until this family's clips are written.
+// Medals: the pop-up clip the root shows over every scene, the eleven medal clips and the medals
+// screen that shows them earned or not.
+//
+// The award rule itself is RootTimeline::award; every award site calls it.
+#include <array>
+#include <string>
+
+#include "runtime/player.h"
 #include "shell/game.h"
+#include "shell/root_timeline.h"
 
 namespace mg {
+namespace {
 
-void registerMedals(ClassRegistry&) {}
-void expectMedals(content::Expectations&) {}
+struct Medal {
+    const char* flag;   // save field
+    const char* popup;  // label of the pop-up clip
+    const char* clip;   // the medal's clip on the medals screen
+};
+
+// In pop-up order: the pop-up clip lays its labels out in this order.
+constexpr std::array<Medal, 11> kMedals{{
+    {"aggressiveach", "aggressive", "MedalAggressiveM"},
+    {"sneakyach", "sneaky", "MedalUndetectedM"},
+    {"epicach", "epic", "MedalEpicM"},
+    {"uniqueach", "unique", "MedalFailChampM"},
+    {"failsach", "fails", "MedalFailtasticM"},
+    {"d6ach", "d6", "MedalLikeD6M"},
+    {"bunpach", "bunp", "MedalBUNPM"},
+    {"tldrach", "tldr", "MedalWordsMissingno"},
+    {"obscureach", "obscure", "MedalObscureM"},
+    {"jokeach", "joke", "MedalJokeGuysM"},
+    {"glitchach", "glitch", "MedalMissingnoM"},
+}};
+
+constexpr const char* kPopupClass = "AchPopup";
+constexpr const char* kScreenClass = "MedalScreen";
+constexpr int kScreenRootFrame = 60;  // under "medals"
+
+// Frame 1 of the pop-up is blank; each pop-up is a run of kPopupFrames frames starting at its
+// label, the runs one after another in kMedals order. The last frame of a run goes back to 1.
+constexpr int kPopupFrames = 48;  // two seconds at 24 fps
+constexpr int popupStart(size_t i) { return 2 + int(i) * kPopupFrames; }
+constexpr int popupEnd(size_t i) { return popupStart(i) + kPopupFrames - 1; }
+
+class AchPopup : public Clip {
+public:
+    explicit AchPopup(const ClipInit& init) : Clip(init) {
+        addFrameScript(1, [this] { stop(); });
+        for (size_t i = 0; i < kMedals.size(); ++i) addFrameScript(popupEnd(i), [this] { gotoAndStop(1); });
+    }
+};
+
+// A medal on the medals screen: frame 1 the not-earned look, frame 2 the earned one. It reads its
+// flag once, as it enters frame 1, so it never changes its look while on screen.
+class MedalClip : public Clip {
+public:
+    MedalClip(const ClipInit& init, const Medal& medal) : Clip(init), m_medal(medal) {
+        addFrameScript(1, [this] {
+            stop();
+            // A stored value that is not a number counts as set, as it does for the award rule.
+            if (RootTimeline::of(*this).sd.get(m_medal.flag) != 0) gotoAndStop(2);
+        });
+        addFrameScript(2, [this] { stop(); });
+    }
+
+private:
+    const Medal& m_medal;
+};
+
+class MedalScreen : public Clip {
+public:
+    explicit MedalScreen(const ClipInit& init) : Clip(init) {
+        addFrameScript(1, [this] { attachTap("medalback", "medalbackClicked", [this] { medalbackClicked(); }); });
+    }
+
+private:
+    void medalbackClicked() {
+        detachTap("medalback", "medalbackClicked");
+        player().sound().stopAll();
+        RootTimeline::of(*this).playRoot("medalstrans");
+    }
+};
+
+} // namespace
+
+void registerMedals(ClassRegistry& reg) {
+    reg.add<AchPopup>(kPopupClass);
+    reg.add<MedalScreen>(kScreenClass);
+    for (const Medal& m : kMedals)
+        reg.add(m.clip, [&m](const ClipInit& init) { return std::make_unique<MedalClip>(init, m); });
+}
+
+void expectMedals(content::Expectations& e) {
+    e.minFrames(kPopupClass, popupEnd(kMedals.size() - 1));
+    e.scriptedFrame(kPopupClass, 1);
+    for (size_t i = 0; i < kMedals.size(); ++i) {
+        e.label(kPopupClass, kMedals[i].popup);
+        e.labelReaches(kPopupClass, kMedals[i].popup, popupEnd(i));
+        e.scriptedFrame(kPopupClass, popupEnd(i));
+    }
+
+    e.minFrames(kScreenClass, 1);
+    e.scriptedFrame(kScreenClass, 1);
+    e.instance(kScreenClass, 1, "medalback", PlacementKind::Button);
+    e.placedOn("RootTimeline", kScreenRootFrame, kScreenClass);
+    e.label("RootTimeline", "medalstrans");
+    for (const Medal& m : kMedals) {
+        e.minFrames(m.clip, 2);
+        e.scriptedFrame(m.clip, 1);
+        e.scriptedFrame(m.clip, 2);
+        e.placedOn(kScreenClass, 1, m.clip);
+    }
+}
 
 } // namespace mg
