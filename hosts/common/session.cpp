@@ -82,9 +82,12 @@ Session::Session(Platform& platform, const HostOptions& options,
 void Session::init(const HostOptions& options) {
     if (!m_errors.empty()) return;
     registerGameClasses(m_classes);
+    // The game's expectations hold for the game's own content; other content (the runtime's test
+    // fixtures) is only checked for its structure.
     content::Expectations e;
-    addGameExpectations(e);
-    m_errors = content::validate(m_content, &e);
+    bool isGame = m_content.rootClass == "RootTimeline";
+    if (isGame) addGameExpectations(e);
+    m_errors = content::validate(m_content, isGame ? &e : nullptr);
     if (!m_errors.empty()) return;
     ServicesConfig cfg;
     if (!options.ads.empty()) cfg.adMode = options.ads;
