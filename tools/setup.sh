@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, only those that are missing.
+# Usage: tools/setup.sh [base|web|desktop-test]...
+set -euo pipefail
+base=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev nlohmann-json3-dev
+      libgtest-dev libbenchmark-dev libfribidi-dev fonts-noto-core fonts-noto-cjk)
+web=(emscripten node-acorn nodejs npm chromium)
+desktoptest=(xvfb xdotool imagemagick)
+want=()
+for group in "${@:-base}"; do
+  case "$group" in
+    base) want+=("${base[@]}") ;;
+    web) want+=("${web[@]}") ;;
+    desktop-test) want+=("${desktoptest[@]}") ;;
+    *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
+  esac
+done
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
