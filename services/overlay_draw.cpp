@@ -1,0 +1,39 @@
+#include "services/overlay_draw.h"
+
+#include "runtime/art.h"
+#include "runtime/clipdef.h"
+
+namespace mg::services {
+
+void drawRect(DrawList& out, const Rect& r, Color fill, Color stroke, float strokeWidth) {
+    DrawItem d;
+    d.op = DrawOp::Rect;
+    d.x = r.x;
+    d.y = r.y;
+    d.w = r.w;
+    d.h = r.h;
+    d.fill = fill;
+    d.stroke = stroke;
+    d.strokeWidth = strokeWidth;
+    out.items.push_back(d);
+}
+
+void drawText(DrawList& out, const Rect& r, const std::string& text, float size, Color color, bool bold) {
+    TextStyle style;
+    style.size = size;
+    style.color = color;
+    style.bold = bold;
+    emitText(r, text, style, Transform{}, out);
+}
+
+void drawButton(DrawList& out, const Rect& r, const std::string& label, Color fill) {
+    Placement p;
+    p.kind = PlacementKind::Button;
+    p.rect = r;
+    p.fill = fill;
+    p.style.size = 22;
+    p.style.bold = true;
+    emitButton(p, r, label, Transform{}, out);
+}
+
+} // namespace mg::services
