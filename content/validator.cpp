@@ -156,7 +156,7 @@ std::vector<std::string> validate(const ContentLibrary& lib, const Expectations*
     for (auto& [parent, fc] : expect->placements) {
         const ClipDef* d = clipOr(parent, "it must hold " + fc.second);
         if (!d) continue;
-        bool found = std::any_of(d->placements.begin(), d->placements.end(), [&](const Placement& p) {
+        bool found = std::any_of(d->placements.begin(), d->placements.end(), [&fc = fc](const Placement& p) {
             return p.kind == PlacementKind::Clip && p.clipClass == fc.second && p.spans(fc.first);
         });
         if (!found)
