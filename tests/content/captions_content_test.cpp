@@ -11,6 +11,7 @@
 #include "content/validator.h"
 #include "i18n/captions.h"
 #include "i18n/languages.h"
+#include "shell/game.h"
 
 namespace mg {
 namespace {

@@ -43,11 +43,11 @@ TEST(ContentLoader, TheFixtureLoadsWithBasesExtensionsAndKeys) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->frames, 12);
     EXPECT_EQ(root->labelFrame("go"), 3);
-    ASSERT_EQ(root->placements.size(), 3u) << "base children, its extension, then its own additions";
+    ASSERT_EQ(root->placements.size(), 3u) << "base children, the extension of the base and its own, by depth";
     EXPECT_EQ(root->placements[0].name, "ok");
     EXPECT_EQ(root->placements[1].name, "t");
     EXPECT_EQ(root->placements[2].name, "extra");
-    EXPECT_EQ(root->placements[0].last, 10) << "a span defaults to the clip that declared it";
+    EXPECT_EQ(root->placements[0].last, 12) << "a span without an end lasts to the clip's last frame";
     ASSERT_EQ(root->art.size(), 1u);
     ASSERT_EQ(root->art[0].keys.size(), 2u);
     EXPECT_EQ(root->art[0].keys[1].w, 4) << "a later key repeats what it does not name";
