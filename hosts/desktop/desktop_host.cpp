@@ -1,0 +1,254 @@
+#include "hosts/desktop/desktop_host.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/events.h"
+#include "services/moxane.h"
+
+namespace mg::desktop {
+
+namespace {
+
+constexpr int kDefaultWidth = 960, kDefaultHeight = 540;
+// Longest sleep between looks at the clock while no frame is due, so timers still fire on time
+// in the background, where the frame rate is almost nothing.
+constexpr int kMaxWaitMs = 50;
+
+// Keys the game listens for. Backspace stands in for a phone's Back key on a keyboard.
+const std::pair<SDL_Keycode, int> kKeys[] = {
+    {SDLK_AC_BACK, KeyCode::Back},
+    {SDLK_BACKSPACE, KeyCode::Backspace},
+    {SDLK_HOME, KeyCode::Home},
+};
+
+} // namespace
+
+DesktopHost::DesktopHost(HostOptions options) : m_options(std::move(options)) {
+    // The desktop has no ad network of its own; the stand-in reports it unsupported unless asked.
+    if (m_options.ads.empty()) m_options.ads = "unsupported";
+}
+
+DesktopHost::~DesktopHost() {
+    close();
+    m_session.reset();
+    m_renderer.reset();
+    if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    m_audio.close();
+    m_platform.reset();
+    if (m_sdlStarted) {
+        TTF_Quit();
+        SDL_Quit();
+    }
+}
+
+double DesktopHost::nowMs() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool DesktopHost::open() {
+    // The software renderer on the window's own framebuffer: quick to start and small, and
+    // enough for flat vector art. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
+    // environment choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Marrowgate");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        m_error = std::string("cannot start the video: ") + SDL_GetError();
+        return false;
+    }
+    m_sdlStarted = true;
+    if (TTF_Init() != 0) {
+        m_error = std::string("cannot start the font engine: ") + TTF_GetError();
+        return false;
+    }
+    int w = m_options.width > 0 ? m_options.width : kDefaultWidth;
+    int h = m_options.height > 0 ? m_options.height : kDefaultHeight;
+    m_window = SDL_CreateWindow("Marrowgate", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        m_error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    m_sdlRenderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_sdlRenderer) m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_sdlRenderer) {
+        m_error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    m_renderer = std::make_unique<Renderer>(m_sdlRenderer);
+    if (m_renderer->text().fonts().pathOf(Face::Latin, false).empty())
+        SDL_Log("marrowgate: Noto Sans not found; install fonts-noto-core (and fonts-noto-cjk)");
+
+    m_audio.open();
+    std::string dataDir = m_options.dataDir.empty() ? defaultDataDir() : m_options.dataDir;
+    m_platform = std::make_unique<DesktopPlatform>(m_options, dataDir, m_audio, [this](const DrawList& l) { paint(l); });
+    m_session = std::make_unique<Session>(*m_platform, m_options);
+    if (!m_session->ok()) {
+        m_error = "the content is not usable:";
+        for (const std::string& e : m_session->errors()) m_error += "\n  " + e;
+        return false;
+    }
+    m_audio.prepare(m_session->content().sounds());
+    m_session->start();
+    double now = nowMs();
+    m_clockAt = now;
+    m_nextFrame = now + player()->stage().framePeriodMs();
+    player()->stage().takeRearm();
+    return true;
+}
+
+int DesktopHost::run() {
+    while (!quitting()) step(kMaxWaitMs);
+    close();
+    return 0;
+}
+
+bool DesktopHost::quitting() const { return m_quit || m_closed || (m_platform && m_platform->exitRequested()); }
+
+void DesktopHost::close() {
+    if (m_closed) return;
+    m_closed = true;
+    if (m_session) m_session->end();
+}
+
+void DesktopHost::step(int maxWaitMs) {
+    Player* p = player();
+    if (!p || quitting()) return;
+    Stage& stage = p->stage();
+    double now = nowMs();
+    // A new frame rate starts its period now: back from the background, the next frame comes
+    // one period after the change, not when the old period of ages would have ended.
+    if (stage.takeRearm()) m_nextFrame = now + stage.framePeriodMs();
+    if (now >= m_nextFrame) {
+        p->advanceClock(now - m_clockAt);
+        m_clockAt = now;
+        p->tick();
+        double period = stage.framePeriodMs();
+        if (stage.takeRearm()) {
+            m_nextFrame = now + period;
+        } else {
+            m_nextFrame += period;
+            if (m_nextFrame <= now) m_nextFrame = now + period;  // fell behind: no burst of catch-up frames
+        }
+        return;
+    }
+    double wait = std::min(m_nextFrame - now, static_cast<double>(std::max(0, maxWaitMs)));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(0, static_cast<int>(std::ceil(wait))))) {
+        handle(e);
+        while (SDL_PollEvent(&e)) handle(e);
+    }
+    now = nowMs();
+    p->advanceClock(now - m_clockAt);
+    m_clockAt = now;
+    if (p->hasPending()) p->dispatchPending();
+}
+
+void DesktopHost::toStage(int wx, int wy, float& sx, float& sy) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(m_window, &w, &h);
+    Player* p = player();
+    float stageW = p ? p->stage().width() : kDefaultWidth, stageH = p ? p->stage().height() : kDefaultHeight;
+    sx = w > 0 ? wx * stageW / w : 0;
+    sy = h > 0 ? wy * stageH / h : 0;
+}
+
+void DesktopHost::postPointer(bool down, float x, float y) {
+    Player* p = player();
+    if (!p) return;
+    if (down) p->postPointerDown(x, y);
+    else p->postPointerUp(x, y);
+}
+
+void DesktopHost::setActive(bool active) {
+    Player* p = player();
+    if (!p || active == m_active) return;
+    m_active = active;
+    if (active) p->postActivate();
+    else p->postDeactivate();
+}
+
+void DesktopHost::handle(const SDL_Event& e) {
+    Player* p = player();
+    if (!p) return;
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        m_quit = true;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        setActive(false);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        setActive(true);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: setActive(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: setActive(false); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window lost its picture: show the last frame again, without a tick.
+            if (m_presents > 0) {
+                drawAndShow(p->drawList());
+                ++m_repaints;
+            }
+            break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        // Touches arrive as fingers below; SDL's mouse copies of them are dropped.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down ? m_pointer != Pointer::None : m_pointer != Pointer::Mouse) break;
+        m_pointer = down ? Pointer::Mouse : Pointer::None;
+        float x, y;
+        toStage(e.button.x, e.button.y, x, y);
+        postPointer(down, x, y);
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP: {
+        // One pointer: the first finger down; the others are ignored until it lifts.
+        bool down = e.type == SDL_FINGERDOWN;
+        if (down ? m_pointer != Pointer::None : (m_pointer != Pointer::Finger || e.tfinger.fingerId != m_finger)) break;
+        m_pointer = down ? Pointer::Finger : Pointer::None;
+        m_finger = e.tfinger.fingerId;
+        postPointer(down, e.tfinger.x * p->stage().width(), e.tfinger.y * p->stage().height());
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        for (auto& [sdlKey, code] : kKeys)
+            if (e.key.keysym.sym == sdlKey) p->postKeyDown(code);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string DesktopHost::textLanguage() {
+    const std::optional<std::string>& chosen = MoxAne::getIns().SpecifiedLanguage;
+    if (chosen && !chosen->empty()) return *chosen;
+    return m_platform ? m_platform->deviceLanguage() : std::string("en");
+}
+
+void DesktopHost::drawAndShow(const DrawList& list) {
+    Player* p = player();
+    float w = p ? p->stage().width() : kDefaultWidth, h = p ? p->stage().height() : kDefaultHeight;
+    m_renderer->draw(list, w, h, textLanguage());
+    SDL_RenderPresent(m_sdlRenderer);
+}
+
+void DesktopHost::paint(const DrawList& list) {
+    drawAndShow(list);
+    ++m_presents;
+}
+
+} // namespace mg::desktop

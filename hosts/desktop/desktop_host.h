@@ -1,0 +1,80 @@
+// The desktop window's loop: SDL events in as the game's input and application events, ticks at
+// the stage's frame rate, a redraw only after a tick that changed something.
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "hosts/common/session.h"
+#include "hosts/desktop/audio.h"
+#include "hosts/desktop/desktop_platform.h"
+#include "hosts/desktop/renderer.h"
+
+namespace mg::desktop {
+
+class DesktopHost {
+public:
+    explicit DesktopHost(HostOptions options);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Creates the window, opens the audio device (silence without one), loads the content and
+    // starts the game. False with a message in error() when something essential fails.
+    bool open();
+    // Runs until the window closes or the game asks to exit; then ends the game cleanly.
+    int run();
+    // One turn of the loop: a tick when one is due, otherwise waits up to `maxWaitMs` for events
+    // and delivers them at once.
+    void step(int maxWaitMs);
+    // Turns one SDL event into the game's events.
+    void handle(const SDL_Event& e);
+    // Ends the game: the exiting event, unsaved changes written.
+    void close();
+
+    bool quitting() const;
+    const std::string& error() const { return m_error; }
+    Player* player() const { return m_session ? m_session->player() : nullptr; }
+    DesktopPlatform& platform() { return *m_platform; }
+    Renderer& renderer() { return *m_renderer; }
+    Audio& audio() { return m_audio; }
+    SDL_Window* window() const { return m_window; }
+    // Frames drawn after a tick that changed something, and repaints the window system asked for.
+    uint64_t presents() const { return m_presents; }
+    uint64_t repaints() const { return m_repaints; }
+    // Window coordinates to stage coordinates (the stage fills the window in both directions).
+    void toStage(int wx, int wy, float& sx, float& sy) const;
+    // The language whose CJK face Han text takes: the one chosen in the game, or the device's.
+    std::string textLanguage();
+
+private:
+    void paint(const DrawList& list);
+    void drawAndShow(const DrawList& list);
+    void postPointer(bool down, float x, float y);
+    void setActive(bool active);
+    double nowMs() const;
+
+    enum class Pointer { None, Mouse, Finger };
+
+    HostOptions m_options;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_sdlRenderer = nullptr;
+    std::unique_ptr<Renderer> m_renderer;
+    Audio m_audio;
+    std::unique_ptr<DesktopPlatform> m_platform;
+    std::unique_ptr<Session> m_session;
+    std::string m_error;
+    bool m_quit = false;
+    bool m_closed = false;
+    bool m_active = false;
+    bool m_sdlStarted = false;
+    Pointer m_pointer = Pointer::None;
+    SDL_FingerID m_finger = 0;
+    double m_nextFrame = 0;
+    double m_clockAt = 0;
+    uint64_t m_presents = 0;
+    uint64_t m_repaints = 0;
+};
+
+} // namespace mg::desktop

@@ -1,0 +1,92 @@
+// Text for the desktop window: the Noto faces through SDL_ttf (HarfBuzz shaping), runs split by
+// script and direction (text_layout.h), lines wrapped to their box and shrunk when they would
+// overflow it, and every laid-out text kept as a texture until it goes unused.
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "hosts/desktop/text_layout.h"
+#include "runtime/draw.h"
+
+namespace mg::desktop {
+
+// The fonts, opened on first use, one TTF_Font per face and weight whose size changes as needed.
+class FontSet {
+public:
+    FontSet();
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    // The face at `px` pixels per em, or null when its file is missing.
+    TTF_Font* get(Face face, bool bold, int px);
+    bool covers(Face face, char32_t c);
+    // The file behind a face ("" when none of the font folders has it).
+    std::string pathOf(Face face, bool bold) const;
+    int opened() const;
+
+private:
+    struct Slot {
+        TTF_Font* font = nullptr;
+        int px = 0;
+        bool tried = false;
+        bool synthetic = false;  // bold drawn from the regular file
+    };
+    Slot& slot(Face face, bool bold) { return m_slots[static_cast<int>(face) * 2 + (bold ? 1 : 0)]; }
+    std::array<Slot, kFaceCount * 2> m_slots;
+    std::vector<std::string> m_dirs;
+};
+
+class TextRenderer {
+public:
+    explicit TextRenderer(SDL_Renderer* renderer);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // Draws a text item, its box mapped to output pixels by (sx, sy). `language` picks the CJK
+    // face for Han characters.
+    void draw(const DrawItem& item, float sx, float sy, std::string_view language);
+    // Drops textures that went unused for a while.
+    void endFrame();
+
+    struct Line {
+        std::vector<TextRun> runs;
+        int width = 0, ascent = 0, descent = 0;
+    };
+    struct Block {
+        std::vector<Line> lines;
+        int px = 0;  // the size the text came out at, after shrinking to its box
+        int width = 0, height = 0;
+    };
+    // Lays text out at `px` within a box of boxW x boxH pixels (0: no limit).
+    Block layout(std::string_view text, int px, bool bold, int boxW, int boxH, std::string_view language);
+
+    FontSet& fonts() { return m_fonts; }
+    size_t cached() const { return m_cache.size(); }
+
+private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUse = 0;
+    };
+    Line measureLine(std::u32string_view line, int px, bool bold, std::string_view language);
+    void wrapParagraph(std::u32string_view para, int px, bool bold, int boxW, std::string_view language,
+                       std::vector<Line>& out);
+    Entry render(const Block& block, bool bold, Align align);
+    TTF_Font* prepare(const TextRun& run, bool bold, int px);
+
+    SDL_Renderer* m_renderer;
+    FontSet m_fonts;
+    std::unordered_map<std::string, Entry> m_cache;
+    uint64_t m_frame = 0;
+};
+
+} // namespace mg::desktop
