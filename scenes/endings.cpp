@@ -15,12 +15,12 @@ namespace {
 
 struct CreditsRow {
     const char* cls;
-    int wireFrame;         // buttons live and the medal awarded
-    int lastFrame;         // counters shown, stop
-    const char* stepback;  // the ending's final choice point
-    const char* flag;      // the ending's medal
+    int wireFrame;        // buttons live and the medal awarded
+    int lastFrame;        // counters shown, stop
+    const char* stepback; // the ending's final choice point
+    const char* flag;     // the ending's medal
     const char* popup;
-    int rootFrame;         // placed on the root under its label
+    int rootFrame; // placed on the root under its label
 };
 
 const std::array<CreditsRow, 3> kCredits{{
@@ -40,13 +40,13 @@ constexpr std::array<CreditsButton, 3> kButtons{{
 }};
 
 class CreditsClip : public Clip {
-public:
+  public:
     CreditsClip(const ClipInit& init, const CreditsRow& row) : Clip(init), m_row(row) {
         addFrameScript(row.wireFrame, [this] { wireAndAward(); });
         addFrameScript(row.lastFrame, [this] { showTotals(); });
     }
 
-private:
+  private:
     void wireAndAward() {
         const char* labels[] = {m_row.stepback, "firstchoice", "menu"};
         for (size_t i = 0; i < kButtons.size(); ++i) {
@@ -65,7 +65,8 @@ private:
 
     // stepbackbuttonClicked, returnstartbuttonClicked and menubuttonClicked.
     void navigate(const std::string& label) {
-        for (const CreditsButton& b : kButtons) detachTap(b.button, b.handler);
+        for (const CreditsButton& b : kButtons)
+            detachTap(b.button, b.handler);
         player().sound().stopAll();
         RootTimeline::of(*this).playRoot(label);
     }

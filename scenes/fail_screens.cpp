@@ -52,18 +52,18 @@ struct Frames {
     int count, wire, hold;
 };
 constexpr Frames kUsual{5, 17, 35};
-constexpr Frames kLate{17, 22, 62};  // the great ball's longer animation
+constexpr Frames kLate{17, 22, 62}; // the great ball's longer animation
 
 struct FailRow {
     const char* cls;
-    const char* flag;       // save field that marks this fail as seen
-    const char* retry;      // root label of retry
-    const char* stepback;   // root label of step back; nullptr: the screen has no step-back button
-    int rootFrame;          // root frame the screen is placed on; 0: nested inside its scene
+    const char* flag;     // save field that marks this fail as seen
+    const char* retry;    // root label of retry
+    const char* stepback; // root label of step back; nullptr: the screen has no step-back button
+    int rootFrame;        // root frame the screen is placed on; 0: nested inside its scene
     uint8_t stops = kStopNone;
     PickSkip pickskip = kPickKeep;
     Frames frames = kUsual;
-    int tldrFrame = 0;      // wiring frame of the hidden medal button; 0: none
+    int tldrFrame = 0; // wiring frame of the hidden medal button; 0: none
 };
 
 constexpr const char* kReturnStartLabel = "firstchoice";
@@ -117,7 +117,7 @@ const std::array<FailRow, 40> kCatalogue{{
 }};
 
 class FailScreen : public Clip {
-public:
+  public:
     FailScreen(const ClipInit& init, const FailRow& row) : Clip(init), m_row(row) {
         addFrameScript(row.frames.count, [this] { countFail(); });
         if (row.tldrFrame)
@@ -128,15 +128,19 @@ public:
         addFrameScript(row.frames.hold, [this] { stop(); });
     }
 
-private:
+  private:
     bool has(Nav n) const { return n != Nav::StepBack || m_row.stepback != nullptr; }
 
     const char* labelOf(Nav n) const {
         switch (n) {
-        case Nav::Retry: return m_row.retry;
-        case Nav::ReturnStart: return kReturnStartLabel;
-        case Nav::StepBack: return m_row.stepback;
-        case Nav::Menu: return kMenuLabel;
+        case Nav::Retry:
+            return m_row.retry;
+        case Nav::ReturnStart:
+            return kReturnStartLabel;
+        case Nav::StepBack:
+            return m_row.stepback;
+        case Nav::Menu:
+            return kMenuLabel;
         }
         return kMenuLabel;
     }
@@ -197,7 +201,8 @@ void expectFailScreens(content::Expectations& e) {
     for (const FailRow& row : kCatalogue) {
         const Frames& f = row.frames;
         e.minFrames(row.cls, f.hold);
-        for (int frame : {f.count, f.wire, f.hold}) e.scriptedFrame(row.cls, frame);
+        for (int frame : {f.count, f.wire, f.hold})
+            e.scriptedFrame(row.cls, frame);
         e.instanceSpan(row.cls, f.count, f.hold, "failcount", PlacementKind::Text);
         e.instanceSpan(row.cls, f.count, f.hold, "unique", PlacementKind::Text);
         e.instanceSpan(row.cls, f.wire, f.hold, "retry", PlacementKind::Button);

@@ -13,9 +13,9 @@ namespace mg {
 namespace {
 
 struct Medal {
-    const char* flag;   // save field
-    const char* popup;  // label of the pop-up clip
-    const char* clip;   // the medal's clip on the medals screen
+    const char* flag;  // save field
+    const char* popup; // label of the pop-up clip
+    const char* clip;  // the medal's clip on the medals screen
 };
 
 // In pop-up order: the pop-up clip lays its labels out in this order.
@@ -35,26 +35,27 @@ constexpr std::array<Medal, 11> kMedals{{
 
 constexpr const char* kPopupClass = "AchPopup";
 constexpr const char* kScreenClass = "MedalScreen";
-constexpr int kScreenRootFrame = 60;  // under "medals"
+constexpr int kScreenRootFrame = 60; // under "medals"
 
 // Frame 1 of the pop-up is blank; each pop-up is a run of kPopupFrames frames starting at its
 // label, the runs one after another in kMedals order. The last frame of a run goes back to 1.
-constexpr int kPopupFrames = 48;  // two seconds at 24 fps
+constexpr int kPopupFrames = 48; // two seconds at 24 fps
 constexpr int popupStart(size_t i) { return 2 + int(i) * kPopupFrames; }
 constexpr int popupEnd(size_t i) { return popupStart(i) + kPopupFrames - 1; }
 
 class AchPopup : public Clip {
-public:
+  public:
     explicit AchPopup(const ClipInit& init) : Clip(init) {
         addFrameScript(1, [this] { stop(); });
-        for (size_t i = 0; i < kMedals.size(); ++i) addFrameScript(popupEnd(i), [this] { gotoAndStop(1); });
+        for (size_t i = 0; i < kMedals.size(); ++i)
+            addFrameScript(popupEnd(i), [this] { gotoAndStop(1); });
     }
 };
 
 // A medal on the medals screen: frame 1 the not-earned look, frame 2 the earned one. It reads its
 // flag once, as it enters frame 1, so it never changes its look while on screen.
 class MedalClip : public Clip {
-public:
+  public:
     MedalClip(const ClipInit& init, const Medal& medal) : Clip(init), m_medal(medal) {
         addFrameScript(1, [this] {
             stop();
@@ -64,17 +65,18 @@ public:
         addFrameScript(2, [this] { stop(); });
     }
 
-private:
+  private:
     const Medal& m_medal;
 };
 
 class MedalScreen : public Clip {
-public:
+  public:
     explicit MedalScreen(const ClipInit& init) : Clip(init) {
-        addFrameScript(1, [this] { attachTap("medalback", "medalbackClicked", [this] { medalbackClicked(); }); });
+        addFrameScript(
+            1, [this] { attachTap("medalback", "medalbackClicked", [this] { medalbackClicked(); }); });
     }
 
-private:
+  private:
     void medalbackClicked() {
         detachTap("medalback", "medalbackClicked");
         player().sound().stopAll();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "hosts/common/harness.h"
@@ -13,13 +14,16 @@ namespace {
 
 struct CreditsCase {
     const char* cls;
-    const char* label;  // root label it plays under
-    int wire;           // buttons live, medal awarded
-    int last;           // totals shown, stop
+    const char* label; // root label it plays under
+    int wire;          // buttons live, medal awarded
+    int last;          // totals shown, stop
     const char* stepback;
     const char* flag;
     const char* popup;
 };
+
+// Failure messages name the row.
+void PrintTo(const CreditsCase& c, std::ostream* os) { *os << c.cls; }
 
 const CreditsCase kCredits[] = {
     {"BustCredits", "bustcredits", 110, 726, "tfinal", "aggressiveach", "aggressive"},
@@ -30,10 +34,11 @@ const CreditsCase kCredits[] = {
 constexpr const char* kTheme = "creditstheme";
 
 class CreditsRoll : public ::testing::TestWithParam<CreditsCase> {
-protected:
+  protected:
     void SetUp() override {
         std::string errs;
-        for (auto& e : h.errors()) errs += e + "\n";
+        for (auto& e : h.errors())
+            errs += e + "\n";
         ASSERT_TRUE(h.ok()) << errs;
         ASSERT_TRUE(h.untilLabel("menu", 200));
     }
@@ -116,7 +121,8 @@ TEST_P(CreditsRoll, ButtonsLeaveAtOnceFromTheWiringFrame) {
         const char* button;
         const char* label;
     };
-    for (Way w : {Way{"returnstart", "firstchoice"}, Way{"menubutton", "menu"}, Way{"stepback", c.stepback}}) {
+    for (Way w :
+         {Way{"returnstart", "firstchoice"}, Way{"menubutton", "menu"}, Way{"stepback", c.stepback}}) {
         SCOPED_TRACE(w.button);
         ASSERT_TRUE(rollTo(c, c.wire));
         ASSERT_TRUE(themePlaying());

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "hosts/common/harness.h"
 #include "runtime/player.h"
+#include "services/moxane.h"
 #include "shell/root_timeline.h"
 
 namespace mg {
@@ -15,7 +17,8 @@ namespace {
 
 std::string joined(const std::vector<std::string>& v) {
     std::string s;
-    for (auto& x : v) s += x + "\n";
+    for (auto& x : v)
+        s += x + "\n";
     return s;
 }
 
@@ -24,7 +27,7 @@ bool playing(Player& p, const std::string& sound) {
     return std::find(names.begin(), names.end(), sound) != names.end();
 }
 
-constexpr const char* kSting = "failsting";  // every fail screen's sound, started on its frame 1
+constexpr const char* kSting = "failsting"; // every fail screen's sound, started on its frame 1
 
 enum Btn : unsigned { Retry = 1, StepBack = 2, ReturnStart = 4, Menu = 8, All = 15 };
 
@@ -35,14 +38,17 @@ struct FailCase {
     const char* cls;
     const char* flag;
     const char* retry;
-    const char* stepback;  // nullptr: no step-back button
-    const char* label;     // the root label the fail screen plays under
-    const char* choice = nullptr;  // choice label and option button leading to `label`, when tapped
+    const char* stepback;         // nullptr: no step-back button
+    const char* label;            // the root label the fail screen plays under
+    const char* choice = nullptr; // choice label and option button leading to `label`, when tapped
     const char* option = nullptr;
-    unsigned stops = 0;    // buttons whose handler stops all sounds
-    int skipRetry = -1, skipOthers = -1;  // pickskip written by retry / the other buttons; -1 none
-    int hold = 35;         // holding frame
+    unsigned stops = 0;                  // buttons whose handler stops all sounds
+    int skipRetry = -1, skipOthers = -1; // pickskip written by retry / the other buttons; -1 none
+    int hold = 35;                       // holding frame
 };
+
+// Failure messages name the row.
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.cls; }
 
 const FailCase kCases[] = {
     {"FAILTimed1", "timed1miss", "timed1", nullptr, "timed1miss"},
@@ -70,8 +76,8 @@ const FailCase kCases[] = {
     {"FAILSleep", "sleep", "sleepingstart", "picktrans", "sleepdiamond"},
     {"FAILCrowbae", "crowbar", "retrochoice", "sleepingstart", "crowbar", "retrochoice", "crowbarchoice"},
     {"FAILMetroid", "metroid", "retrochoice", "sleepingstart", "metroid", "retrochoice", "alien"},
-    {"FAILPokeball", "pokeball", "retrochoice", "sleepingstart", "pokeball", "retrochoice", "greatball", 0, -1,
-     -1, 62},
+    {"FAILPokeball", "pokeball", "retrochoice", "sleepingstart", "pokeball", "retrochoice", "greatball", 0,
+     -1, -1, 62},
     {"FAILNuke", "nuke", "chaos", "retrochoice", "nuke", "chaos", "nukechoice"},
     {"FAILSatellite", "sat", "chaos", "retrochoice", "satellite", "chaos", "sattellite"},
     {"FAILZero", "zero", "chaos", "retrochoice", "zero", "chaos", "zerochoice"},
@@ -90,7 +96,7 @@ const FailCase kCases[] = {
 
 // A booted game on its title, with the save record open.
 class GameOnTitle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(h.ok()) << joined(h.errors());
         ASSERT_TRUE(h.untilLabel("menu", 200));
@@ -110,7 +116,7 @@ protected:
 };
 
 class FailScreenRow : public GameOnTitle, public ::testing::WithParamInterface<FailCase> {
-protected:
+  protected:
     // Reaches the fail screen the way its row says and runs it to its holding frame.
     Clip* reach(const FailCase& c) {
         if (c.choice) {
@@ -128,7 +134,8 @@ protected:
             playFromTitle(c.label);
         }
         if (!h.untilClip(c.cls, c.hold, 3000)) {
-            ADD_FAILURE() << c.cls << " never held on frame " << c.hold << " (root at " << h.rootLabel() << ")";
+            ADD_FAILURE() << c.cls << " never held on frame " << c.hold << " (root at " << h.rootLabel()
+                          << ")";
             return nullptr;
         }
         return h.findClip(c.cls);
@@ -152,6 +159,7 @@ TEST_P(FailScreenRow, CountsAndLeadsWhereItsButtonsSay) {
         SCOPED_TRACE(std::string(c.cls) + " " + w.button);
         double total = field("totalfails"), unique = field("uniquefails");
         h.platform().takeTrace();
+        uint32_t adRequests = MoxAne::getIns()._adCount_for_trace;
         Clip* fail = reach(c);
         ASSERT_TRUE(fail);
         EXPECT_FALSE(fail->isPlaying());
@@ -164,6 +172,7 @@ TEST_P(FailScreenRow, CountsAndLeadsWhereItsButtonsSay) {
         EXPECT_EQ(fail->getText("unique"), std::to_string(int(field("uniquefails"))));
         auto trace = h.platform().takeTrace();
         EXPECT_EQ(std::count(trace.begin(), trace.end(), "show interstitial ad..............."), 1);
+        EXPECT_EQ(MoxAne::getIns()._adCount_for_trace, adRequests + 1) << "one ad request per showing";
 
         EXPECT_TRUE(fail->childButton("retry"));
         EXPECT_TRUE(fail->childButton("returnstart"));
@@ -192,10 +201,11 @@ INSTANTIATE_TEST_SUITE_P(AllForty, FailScreenRow, ::testing::ValuesIn(kCases),
 // ---- The threshold medals
 
 class FailMedals : public GameOnTitle {
-protected:
+  protected:
     // Every fail seen but the basket one, and one fail short of 55.
     void oneFailFromBoth() {
-        for (const FailCase& c : kCases) root().sd.set(c.flag, std::string(c.flag) == "basket" ? 0 : 1);
+        for (const FailCase& c : kCases)
+            root().sd.set(c.flag, std::string(c.flag) == "basket" ? 0 : 1);
         root().sd.set("uniquefails", 39);
         root().sd.set("totalfails", 54);
     }
@@ -227,7 +237,7 @@ TEST_F(FailMedals, TheFailThatMakesFortyAndFiftyFiveAwardsBoth) {
 }
 
 TEST_F(FailMedals, OnlyTheExactCountsAward) {
-    root().sd.set("totalfails", 53);  // the 54th
+    root().sd.set("totalfails", 53); // the 54th
     root().sd.set("uniquefails", 38);
     EXPECT_EQ(countBasket(), 1);
     EXPECT_EQ(field("failsach"), 0);
@@ -249,7 +259,7 @@ TEST_F(FailMedals, TldrButtonAwardsOnceAndLeavesTheScreenAlone) {
     playFromTitle("pgun");
     ASSERT_TRUE(h.untilClip("FAILPGun", 8, 100));
     int writes = h.platform().writes;
-    ASSERT_EQ(h.tap("tldrbutton"), "");  // not wired before frame 9
+    ASSERT_EQ(h.tap("tldrbutton"), ""); // not wired before frame 9
     EXPECT_EQ(field("tldrach"), 0);
     EXPECT_EQ(h.platform().writes, writes);
 
@@ -284,7 +294,7 @@ TEST_F(FailMedals, TldrButtonAwardsOnceAndLeavesTheScreenAlone) {
 struct EarlyTap {
     const char* cls;
     const char* label;
-    int lastDead;  // the last frame on which the buttons show but do nothing
+    int lastDead; // the last frame on which the buttons show but do nothing
     const char* retry;
 };
 

@@ -19,19 +19,25 @@ struct MedalCase {
 };
 
 const MedalCase kMedals[] = {
-    {"aggressiveach", "aggressive", "MedalAggressiveM"}, {"sneakyach", "sneaky", "MedalUndetectedM"},
-    {"epicach", "epic", "MedalEpicM"},                   {"uniqueach", "unique", "MedalFailChampM"},
-    {"failsach", "fails", "MedalFailtasticM"},           {"d6ach", "d6", "MedalLikeD6M"},
-    {"bunpach", "bunp", "MedalBUNPM"},                   {"tldrach", "tldr", "MedalWordsMissingno"},
-    {"obscureach", "obscure", "MedalObscureM"},          {"jokeach", "joke", "MedalJokeGuysM"},
+    {"aggressiveach", "aggressive", "MedalAggressiveM"},
+    {"sneakyach", "sneaky", "MedalUndetectedM"},
+    {"epicach", "epic", "MedalEpicM"},
+    {"uniqueach", "unique", "MedalFailChampM"},
+    {"failsach", "fails", "MedalFailtasticM"},
+    {"d6ach", "d6", "MedalLikeD6M"},
+    {"bunpach", "bunp", "MedalBUNPM"},
+    {"tldrach", "tldr", "MedalWordsMissingno"},
+    {"obscureach", "obscure", "MedalObscureM"},
+    {"jokeach", "joke", "MedalJokeGuysM"},
     {"glitchach", "glitch", "MedalMissingnoM"},
 };
 
 class Medals : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string errs;
-        for (auto& e : h.errors()) errs += e + "\n";
+        for (auto& e : h.errors())
+            errs += e + "\n";
         ASSERT_TRUE(h.ok()) << errs;
         ASSERT_TRUE(h.untilLabel("menu", 200));
     }
@@ -43,7 +49,7 @@ protected:
         std::vector<int> frames;
         EXPECT_EQ(h.tap("medalsbutton"), "");
         EXPECT_EQ(h.rootLabel(), "medals");
-        h.tick();  // the clips stay as they are while on screen
+        h.tick(); // the clips stay as they are while on screen
         for (const MedalCase& m : kMedals) {
             Clip* c = h.findClip(m.clip);
             EXPECT_TRUE(c) << m.clip;
