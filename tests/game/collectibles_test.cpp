@@ -118,6 +118,16 @@ TEST(ErrorWindow, ThirdPressInOneShowingAwardsGlitch) {
     }
 }
 
+TEST(ErrorWindow, CountAlreadyPastThreeNeverAwards) {
+    GameHarness h;
+    routes::seedRecord(h, R"({"pokenumber": 5})");
+    ASSERT_TRUE(toRetroRoom(h));
+    ASSERT_EQ(h.press("pokebutt"), "");
+    EXPECT_EQ(saved(h, "pokenumber"), 6);
+    EXPECT_EQ(saved(h, "glitchach"), 0);
+    EXPECT_FALSE(h.root()->lastPopup.has_value());
+}
+
 TEST(ErrorWindow, ThirdPressOverSeveralShowingsAwardsGlitch) {
     GameHarness h;
     ASSERT_TRUE(toRetroRoom(h));

@@ -36,6 +36,9 @@ inline double stored(GameHarness& h, const std::string& field) {
     return std::stod(text->substr(at + field.size() + 3));
 }
 
+// Puts a record in storage before the title first opens it (call before the first tick).
+inline void seedRecord(GameHarness& h, const std::string& json) { h.platform().storageWrite("Marrowgate", json); }
+
 // Waits (at most `max` frames) until `button` has a handler, then taps or presses it.
 inline ::testing::AssertionResult take(GameHarness& h, const Step& s, int max = 20000) {
     if (!h.untilButton(s.button, max))

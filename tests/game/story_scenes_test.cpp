@@ -261,6 +261,18 @@ TEST(JumbleHopperScene, ThirdPassAwardsD6) {
     }
 }
 
+// The counter wins the medal by equality: a record already past 6 never earns it.
+TEST(JumbleHopperScene, CountAlreadyPastSixNeverAwards) {
+    GameHarness h;
+    routes::seedRecord(h, R"({"likead6": 6})");
+    ASSERT_TRUE(routes::toSneakinStart(h));
+    ASSERT_TRUE(routes::walk(h, {{"jumblehoppers"}}));
+    ASSERT_TRUE(h.untilClip("JumbleHopperScene", JumbleHopperScene::kCountFrame, 400));
+    EXPECT_EQ(saved(h, "likead6"), 8);
+    EXPECT_EQ(saved(h, "d6ach"), 0);
+    EXPECT_FALSE(h.root()->lastPopup.has_value());
+}
+
 TEST(NeckScene, FirstPassAwardsBunp) {
     GameHarness h;
     ASSERT_TRUE(routes::toSneakinStart(h));
