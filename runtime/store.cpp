@@ -18,18 +18,17 @@ LocalStore::LocalStore(Platform& platform, std::string name)
     std::optional<std::string> text = m_platform.storageRead(m_name);
     if (!text) return;
     std::string problem;
-    try {
-        auto j = nlohmann::ordered_json::parse(*text);
-        if (j.is_object())
-            m_data->obj = std::move(j);
-        else
-            problem = "it holds JSON but not an object";
-    } catch (const nlohmann::json::exception& e) {
+    // Parsed without exceptions: the browser build runs with exception catching off.
+    auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (j.is_discarded())
         problem = text->empty() ? "it is empty" : "it is not valid JSON";
-    }
+    else if (j.is_object())
+        m_data->obj = std::move(j);
+    else
+        problem = "it holds JSON but not an object";
     if (problem.empty()) return;
     std::string kept = m_platform.storageKeepAside(m_name);
-    trace("Local store \"" + m_name + "\" could not be read (" + problem + "); " +
+    m_platform.debugOutput("Local store \"" + m_name + "\" could not be read (" + problem + "); " +
           (kept.empty() ? std::string("it could not be kept aside") : "kept aside as " + kept) +
           "; starting from an empty record");
 }

@@ -34,6 +34,10 @@ void expectRoot(content::Expectations& e) {
     e.instance(root, kHoldGateFrame, "afterAdBtn", PlacementKind::Button);
     for (auto& row : kChoiceRows) e.instance(root, row.frame, std::string(row.button), PlacementKind::Button);
     e.instanceSpan(root, 1, 822, "ach", PlacementKind::Clip);
+    // The clip under each label stands on the frame the label plays into.
+    for (auto& s : kStoryLabels) e.placedOn(root, s.stopFrame, std::string(s.clip));
+    for (auto& t : kTitleLabels)
+        if (!t.clip.empty()) e.placedOn(root, t.stopFrame, std::string(t.clip));
 }
 
 } // namespace

@@ -140,8 +140,10 @@ std::string runDriverCommand(GameHarness& h, const std::string& line) {
     if (!r.ok) out["error"] = r.error;
     if (r.ticks) out["ticks"] = *r.ticks;
     out["trace"] = h.platform().takeTrace();
-    if (!r.state.empty())
-        for (auto& [k, v] : json::parse(r.state).items()) out[k] = v;
+    if (!r.state.empty()) {
+        json state = json::parse(r.state);
+        for (auto& [k, v] : state.items()) out[k] = v;
+    }
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
