@@ -75,6 +75,8 @@ inline std::string languageFromTag(const std::string& tag) {
     return "zh";
 }
 
+namespace detail {
+
 // The run of characters from `from` that `keep` accepts.
 template <class Pred> std::string takeWhile(const std::string& s, size_t from, Pred keep) {
     size_t end = from;
@@ -91,6 +93,8 @@ inline std::string dotted(std::string v) {
     return v;
 }
 
+} // namespace detail
+
 // The operating system's description from a user agent: "Linux Android 14" for Android (the
 // kernel release is not in a user agent), "iPhone OS 17.2 iPhone" for iOS (with "iPad" or
 // "iPod" as the model where the agent says so), "Windows 10", "Mac OS 10.15.7", "Linux x86_64".
@@ -100,25 +104,25 @@ inline std::string osFromUserAgent(const std::string& ua) {
         if (at == std::string::npos) continue;
         size_t close = ua.find(')', at);
         size_t os = ua.find(" OS ", at);
-        std::string v = os != std::string::npos && os < close ? dotted(takeWhile(ua, os + 4, versionChar)) : "";
+        std::string v = os != std::string::npos && os < close ? detail::dotted(detail::takeWhile(ua, os + 4, detail::versionChar)) : "";
         return "iPhone OS " + (v.empty() ? std::string() : v + " ") + model;
     }
     if (size_t at = ua.find("Android"); at != std::string::npos) {
         size_t from = at + 7;
         while (from < ua.size() && ua[from] == ' ') ++from;
-        std::string v = dotted(takeWhile(ua, from, versionChar));
+        std::string v = detail::dotted(detail::takeWhile(ua, from, detail::versionChar));
         return v.empty() ? "Linux Android" : "Linux Android " + v;
     }
     if (size_t at = ua.find("Windows NT "); at != std::string::npos) {
         static const std::pair<const char*, const char*> names[] = {
             {"10.0", "10"}, {"6.3", "8.1"}, {"6.2", "8"}, {"6.1", "7"}, {"6.0", "Vista"}, {"5.1", "XP"}};
-        std::string nt = dotted(takeWhile(ua, at + 11, versionChar));
+        std::string nt = detail::dotted(detail::takeWhile(ua, at + 11, detail::versionChar));
         for (auto& [k, name] : names)
             if (nt == k) return std::string("Windows ") + name;
         return "Windows NT " + nt;
     }
     if (size_t at = ua.find("Mac OS X "); at != std::string::npos) {
-        std::string v = dotted(takeWhile(ua, at + 9, versionChar));
+        std::string v = detail::dotted(detail::takeWhile(ua, at + 9, detail::versionChar));
         return v.empty() ? "Mac OS" : "Mac OS " + v;
     }
     // "(X11; Linux x86_64)": the machine after "Linux"; ChromeOS is Linux underneath.
@@ -127,7 +131,7 @@ inline std::string osFromUserAgent(const std::string& ua) {
         if (at == std::string::npos) continue;
         size_t from = at + std::string(word).size();
         while (from < ua.size() && ua[from] == ' ') ++from;
-        std::string arch = takeWhile(ua, from, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+        std::string arch = detail::takeWhile(ua, from, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
         return arch.empty() ? "Linux" : "Linux " + arch;
     }
     return "Unknown";

@@ -1,0 +1,70 @@
+// The browser's side of mg::Platform: a Canvas 2D context for the draw list, WebAudio for the
+// library's generated tones, localStorage for the named stores (one key per store name),
+// window.open for links, navigator.language and the user agent for what the device reports.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/platform.h"
+#include "runtime/stage.h"
+
+namespace mg::web {
+
+class WebPlatform : public Platform {
+public:
+    WebPlatform();
+
+    void present(const DrawList& list) override;
+    void audioPlay(int channel, const SoundDef& sound) override;
+    void audioStop(int channel) override;
+    void audioSetVolume(double volume) override;
+
+    std::optional<std::string> storageRead(const std::string& name) override;
+    bool storageWrite(const std::string& name, const std::string& text) override;
+    std::string storageKeepAside(const std::string& name) override;
+
+    std::string deviceLanguage() override;
+    std::string osDescription() override;
+    void openUrl(const std::string& url) override;
+    void requestExit() override { m_exitRequested = true; }
+    void setKeepAwake(bool keepAwake) override;
+    void debugOutput(const std::string& line) override;
+
+    // Read and cleared by the host's loop.
+    bool takeExitRequest() {
+        bool r = m_exitRequested;
+        m_exitRequested = false;
+        return r;
+    }
+    // The stage whose size and scale mode place the drawing on the page.
+    void attach(const Stage* stage);
+    // The language whose fonts the page prefers for Han characters ("ja", "zh-TW", ...).
+    void setTextLanguage(const std::string& code);
+    int presents() const { return m_presents; }
+
+private:
+    // One draw item as the page reads it: sixteen 32-bit words (see present in web_platform.cpp).
+    struct Packed {
+        uint32_t op;
+        float x, y, w, h;
+        uint32_t fill, stroke;
+        float strokeWidth;
+        uint32_t text, textLength;
+        float size;
+        uint32_t align, bold;
+        uint32_t pointOffset, pointCount;
+        uint32_t reserved;
+    };
+    static_assert(sizeof(Packed) == 64);
+    void applyScaleMode();
+    std::vector<Packed> m_packed;
+    const Stage* m_stage = nullptr;
+    std::string m_language, m_os;
+    std::string m_textLanguage;
+    int m_scaleMode = 0;
+    int m_presents = 0;
+    bool m_exitRequested = false;
+};
+
+} // namespace mg::web
