@@ -72,10 +72,11 @@ void AdNetworkClient::setGameID(const std::string& id) {
             if (weak.lock()) onFrame();
         });
     }
+    // The network answers on a later frame, as it does for a load.
     if (!isSupported()) {
-        raise(SERVICES_ERROR, "device not supported");
+        m_errorNext = "device not supported";
     } else if (id.empty()) {
-        raise(SERVICES_ERROR, "invalid game identifier");
+        m_errorNext = "invalid game identifier";
     } else if (m_mode != AdMode::Empty && !m_ready && !m_showing) {
         m_loading = true;
     }
@@ -95,6 +96,10 @@ void AdNetworkClient::raise(const std::string& type, const std::string& detail) 
 }
 
 void AdNetworkClient::onFrame() {
+    if (!m_errorNext.empty()) {
+        raise(SERVICES_ERROR, m_errorNext);
+        m_errorNext.clear();
+    }
     if (m_deactivateNext) {
         // The video now covers the game, as another app would.
         m_deactivateNext = false;

@@ -66,6 +66,7 @@ private:
     bool m_showing = false;
     bool m_completeNext = false; // ready mode: the show completes on the next frame
     bool m_deactivateNext = false;
+    std::string m_errorNext;  // reported on the next frame
     int m_shows = 0;
     int m_secondsLeft = 0;
     double m_endsAt = 0;

@@ -54,6 +54,13 @@ public:
     static constexpr int kRemindAfterLaunches = 3;
 
     bool showingPrompt() const { return m_showing; }
+    const std::string& appleID() const { return m_appleID; }
+    const std::string& title() const { return m_title; }
+    const std::string& message() const { return m_message; }
+    const std::string& rateLabel() const { return m_rate; }
+    const std::string& laterLabel() const { return m_later; }
+    const std::string& neverLabel() const { return m_never; }
+    uint32_t launchCount() const { return m_launchCount; }
     // The player's answers, as taps on the prompt's buttons.
     void chooseRate();
     void chooseLater();
