@@ -90,7 +90,13 @@ void Clip::gotoAndStop(const std::string& label) {
     if (int f = resolveLabel(label, "gotoAndStop")) jumpTo(f, false);
 }
 
-void Clip::addFrameScript(int frame, std::function<void()> script) { m_scripts[frame] = std::move(script); }
+void Clip::addFrameScript(int frame, std::function<void()> script) {
+    if (frame < 1) return;
+    auto i = static_cast<size_t>(frame);
+    if (i >= m_scripts.size()) m_scripts.resize(i + 1);
+    if (!m_scripts[i]) ++m_scriptCount;
+    m_scripts[i] = std::make_shared<const std::function<void()>>(std::move(script));
+}
 
 DisplayObject* Clip::getChildByName(const std::string& name) const {
     for (auto& c : m_children)
@@ -241,8 +247,7 @@ void Clip::startFrameSounds(int frame) {
 
 void Clip::runScript(int frame) {
     if (!onStage()) return;
-    auto it = m_scripts.find(frame);
-    if (it == m_scripts.end()) return;
+    if (!hasFrameScript(frame)) return;
     int& depth = player().jumpDepth();
     if (depth >= kMaxScriptDepth) {
         trace("Warning: scripts jumped more than " + std::to_string(kMaxScriptDepth) + " times in a row; frame " +
@@ -250,9 +255,8 @@ void Clip::runScript(int frame) {
         return;
     }
     ++depth;
-    // A copy, so that a script that registers its own frame again finishes as it began.
-    std::function<void()> script = it->second;
-    script();
+    std::shared_ptr<const std::function<void()>> script = m_scripts[static_cast<size_t>(frame)];
+    (*script)();
     --depth;
 }
 

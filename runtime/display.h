@@ -118,8 +118,10 @@ public:
 
     // Frame scripts, by frame number from 1. Registering a frame again replaces its script.
     void addFrameScript(int frame, std::function<void()> script);
-    bool hasFrameScript(int frame) const { return m_scripts.count(frame) != 0; }
-    size_t frameScriptCount() const { return m_scripts.size(); }
+    bool hasFrameScript(int frame) const {
+        return frame >= 0 && static_cast<size_t>(frame) < m_scripts.size() && m_scripts[static_cast<size_t>(frame)];
+    }
+    size_t frameScriptCount() const { return m_scriptCount; }
 
     // Children on stage, bottom to top.
     const std::vector<std::unique_ptr<DisplayObject>>& children() const { return m_children; }
@@ -161,7 +163,9 @@ private:
     int m_frame = 1;
     bool m_playing = true;
     bool m_jumped = false;
-    std::map<int, std::function<void()>> m_scripts;
+    // Indexed by frame; shared so that a script that registers its own frame again finishes as it began.
+    std::vector<std::shared_ptr<const std::function<void()>>> m_scripts;
+    size_t m_scriptCount = 0;
     std::vector<std::unique_ptr<DisplayObject>> m_children;
     std::vector<Clip*> m_bornWith;  // children created with this instance, for its frame-1 step
 };
