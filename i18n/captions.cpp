@@ -56,8 +56,9 @@ int CaptionMember::bakedFrame(std::string_view code) const {
 }
 
 int CaptionMember::lastFrame() const {
-    int last = std::max(2, textFrame);  // the script itself stands on frame 2
-    for (auto& b : baked) last = std::max(last, b.second);
+    int last = std::max(2, textFrame); // the script itself stands on frame 2
+    for (auto& b : baked)
+        last = std::max(last, b.second);
     return last;
 }
 
@@ -96,7 +97,8 @@ void CaptionClip::chooseLanguage() {
 
     // Read every list before any field is touched: a caption field may hold its own list.
     std::vector<std::vector<std::string>> lists;
-    for (const CaptionField& f : m_member.fields) lists.push_back(splitEntries(getText(f.list), m_member.separator));
+    for (const CaptionField& f : m_member.fields)
+        lists.push_back(splitEntries(getText(f.list), m_member.separator));
     const int index = languageIndex(code);
     if (!m_member.fields.empty()) setText(m_member.fields.front().caption, "");
 
@@ -123,22 +125,22 @@ void CaptionClip::chooseLanguage() {
 
 const std::vector<CaptionClipEntry>& captionCatalogue() {
     static const std::vector<CaptionClipEntry> catalogue = {
-        {"CapPlay", "LangChoice8"},         {"CapMenu", "LangChoice8"},
-        {"CapMedals", "LangChoice2"},       {"CapCredits", "LangChoice2"},
-        {"CapRetry", "LangChoice2"},        {"CapBack", "LangChoice2"},
-        {"CapYes", "LangChoice2"},          {"CapNo", "LangChoice2"},
-        {"CapMoreGames", "LangChoice3"},    {"CapFails", "LangChoice3"},
-        {"CapUniqueFails", "LangChoice3"},  {"CapStepBack", "LangChoice3"},
-        {"CapReturnStart", "LangChoice3"},  {"CapMedalsTitle", "LangChoice3"},
-        {"CapTotalFails", "LangChoice3"},   {"CapClearData", "LangChoice3"},
-        {"CapDeleted", "LangChoice3"},      {"CapHoldGate", "LangChoice6"},
-        {"CapThanks", "LangChoice6"},       {"CapClearAsk", "LangChoice6"},
-        {"CapFollow", "LangChoice"},        {"CapMedalAggressive", "LangChoice4"},
-        {"CapMedalSneaky", "LangChoice4"},  {"CapMedalEpic", "LangChoice4"},
-        {"CapMedalUnique", "LangChoice4"},  {"CapMedalFails", "LangChoice4"},
-        {"CapMedalD6", "LangChoice4"},      {"CapMedalBunp", "LangChoice5"},
-        {"CapMedalTldr", "LangChoice5"},    {"CapMedalObscure", "LangChoice5"},
-        {"CapMedalJoke", "LangChoice5"},    {"CapMedalGlitch", "LangChoice5"},
+        {"CapPlay", "LangChoice8"},        {"CapMenu", "LangChoice8"},
+        {"CapMedals", "LangChoice2"},      {"CapCredits", "LangChoice2"},
+        {"CapRetry", "LangChoice2"},       {"CapBack", "LangChoice2"},
+        {"CapYes", "LangChoice2"},         {"CapNo", "LangChoice2"},
+        {"CapMoreGames", "LangChoice3"},   {"CapFails", "LangChoice3"},
+        {"CapUniqueFails", "LangChoice3"}, {"CapStepBack", "LangChoice3"},
+        {"CapReturnStart", "LangChoice3"}, {"CapMedalsTitle", "LangChoice3"},
+        {"CapTotalFails", "LangChoice3"},  {"CapClearData", "LangChoice3"},
+        {"CapDeleted", "LangChoice3"},     {"CapHoldGate", "LangChoice6"},
+        {"CapThanks", "LangChoice6"},      {"CapClearAsk", "LangChoice6"},
+        {"CapFollow", "LangChoice"},       {"CapMedalAggressive", "LangChoice4"},
+        {"CapMedalSneaky", "LangChoice4"}, {"CapMedalEpic", "LangChoice4"},
+        {"CapMedalUnique", "LangChoice4"}, {"CapMedalFails", "LangChoice4"},
+        {"CapMedalD6", "LangChoice4"},     {"CapMedalBunp", "LangChoice5"},
+        {"CapMedalTldr", "LangChoice5"},   {"CapMedalObscure", "LangChoice5"},
+        {"CapMedalJoke", "LangChoice5"},   {"CapMedalGlitch", "LangChoice5"},
         {"CapCreditsRoll", "LangChoice7"},
     };
     return catalogue;

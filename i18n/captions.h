@@ -17,20 +17,20 @@
 namespace mg {
 
 struct CaptionField {
-    std::string caption;  // the field that shows the text
-    std::string list;     // the field holding the translations (may be the caption field itself)
+    std::string caption; // the field that shows the text
+    std::string list;    // the field holding the translations (may be the caption field itself)
 };
 
 struct CaptionMember {
     std::string name;
-    std::vector<std::pair<std::string, int>> baked;  // language code -> frame holding it as art
-    int textFrame = 0;       // 0: the member has no text frame
-    int firstTextIndex = 0;  // languages from this index of the language list on use the text frame
+    std::vector<std::pair<std::string, int>> baked; // language code -> frame holding it as art
+    int textFrame = 0;                              // 0: the member has no text frame
+    int firstTextIndex = 0; // languages from this index of the language list on use the text frame
     std::vector<CaptionField> fields;
     std::string separator;
 
-    int bakedFrame(std::string_view code) const;  // 0 when the code is not baked
-    int lastFrame() const;                         // the last frame the script can show
+    int bakedFrame(std::string_view code) const; // 0 when the code is not baked
+    int lastFrame() const;                       // the last frame the script can show
 };
 
 const std::vector<CaptionMember>& captionMembers();
@@ -40,47 +40,47 @@ const CaptionMember* captionMember(std::string_view name);
 std::vector<std::string> splitEntries(std::string_view text, std::string_view separator);
 
 class CaptionClip : public Clip {
-public:
+  public:
     CaptionClip(const ClipInit& init, const CaptionMember& member);
     const CaptionMember& member() const { return m_member; }
 
-private:
-    void chooseLanguage();  // the script of frame 2
+  private:
+    void chooseLanguage(); // the script of frame 2
     void emptyEveryField();
     const CaptionMember& m_member;
 };
 
 // The eight members, one class each so that content names its driver by "class".
 class LangChoice : public CaptionClip {
-public:
+  public:
     explicit LangChoice(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice")) {}
 };
 class LangChoice2 : public CaptionClip {
-public:
+  public:
     explicit LangChoice2(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice2")) {}
 };
 class LangChoice3 : public CaptionClip {
-public:
+  public:
     explicit LangChoice3(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice3")) {}
 };
 class LangChoice4 : public CaptionClip {
-public:
+  public:
     explicit LangChoice4(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice4")) {}
 };
 class LangChoice5 : public CaptionClip {
-public:
+  public:
     explicit LangChoice5(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice5")) {}
 };
 class LangChoice6 : public CaptionClip {
-public:
+  public:
     explicit LangChoice6(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice6")) {}
 };
 class LangChoice7 : public CaptionClip {
-public:
+  public:
     explicit LangChoice7(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice7")) {}
 };
 class LangChoice8 : public CaptionClip {
-public:
+  public:
     explicit LangChoice8(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice8")) {}
 };
 

@@ -126,7 +126,8 @@ void expectOptions(content::Expectations& e) {
     e.placedOn("RootTimeline", 19, "MuteButtonMain");
 
     e.minFrames("CleardataMain", 24);
-    for (int f : {1, 8, 24}) e.scriptedFrame("CleardataMain", f);
+    for (int f : {1, 8, 24})
+        e.scriptedFrame("CleardataMain", f);
     e.instance("CleardataMain", 1, "cleardata", K::Button);
     e.instance("CleardataMain", 8, "clearyes", K::Button);
     e.instance("CleardataMain", 8, "clearno", K::Button);

@@ -11,12 +11,12 @@ class Platform;
 // `MuteButtonMain`: frame 1 the button `sound` (sound on), frame 2 the button `nosound` (muted).
 // It shows the root's `mutedornot` each time it is created; the handlers are never detached.
 class MuteButtonMain : public Clip {
-public:
+  public:
     explicit MuteButtonMain(const ClipInit& init);
     void soundClicked();
     void nosoundClicked();
 
-private:
+  private:
     void frame1();
     void frame2();
 };
@@ -25,27 +25,27 @@ private:
 // the question with `clearyes` and `clearno`, label "deleted" the confirmation of the deletion up to
 // frame 24, which returns to frame 1.
 class CleardataMain : public Clip {
-public:
+  public:
     explicit CleardataMain(const ClipInit& init);
     void cleardatabuttonClicked();
     void clearyesbuttonClicked();
     void clearnobuttonClicked();
 
-private:
+  private:
     void frame1();
     void frame8();
 };
 
 // `CreditsMenu`: three links to outside pages and the way back to the menu.
 class CreditsMenu : public Clip {
-public:
+  public:
     explicit CreditsMenu(const ClipInit& init);
     void creditsbackClicked();
     void quillnewsClicked();
     void twitterClicked();
     void cobblebayClicked();
 
-private:
+  private:
     void frame1();
 };
 

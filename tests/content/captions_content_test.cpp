@@ -34,10 +34,11 @@ std::vector<std::string> captionProblems(const ContentLibrary& lib) {
             }
             auto entries = splitEntries(list->text, m->separator);
             if (entries.size() != expected)
-                out.push_back(at + ": " + f.list + " has " + std::to_string(entries.size()) + " entries, needs " +
-                              std::to_string(expected));
+                out.push_back(at + ": " + f.list + " has " + std::to_string(entries.size()) +
+                              " entries, needs " + std::to_string(expected));
             for (size_t i = 0; i < entries.size(); ++i)
-                if (entries[i].empty()) out.push_back(at + ": " + f.list + ": entry " + std::to_string(i) + " is empty");
+                if (entries[i].empty())
+                    out.push_back(at + ": " + f.list + ": entry " + std::to_string(i) + " is empty");
         }
         for (auto& [code, frame] : m->baked) {
             bool art = false;
@@ -45,9 +46,11 @@ std::vector<std::string> captionProblems(const ContentLibrary& lib) {
                 if (s.type == ShapeType::Text && s.first == frame && s.last == frame && !s.text.empty()) {
                     art = true;
                     if (code == "ar" && s.style.align != Align::Right)
-                        out.push_back(at + ": frame " + std::to_string(frame) + ": Arabic text is not aligned right");
+                        out.push_back(at + ": frame " + std::to_string(frame) +
+                                      ": Arabic text is not aligned right");
                 }
-            if (!art) out.push_back(at + ": baked frame " + std::to_string(frame) + " (" + code + ") has no text");
+            if (!art)
+                out.push_back(at + ": baked frame " + std::to_string(frame) + " (" + code + ") has no text");
         }
     }
     return out;
@@ -63,7 +66,8 @@ ContentLibrary gameContent() {
 TEST(CaptionContent, EveryListHoldsOneEntryPerLanguageAndNoneIsEmpty) {
     ContentLibrary lib = gameContent();
     auto problems = captionProblems(lib);
-    for (auto& p : problems) ADD_FAILURE() << p;
+    for (auto& p : problems)
+        ADD_FAILURE() << p;
 }
 
 TEST(CaptionContent, ClipsAgreeWithTheCatalogueAndUseEveryMember) {
@@ -80,12 +84,15 @@ TEST(CaptionContent, ClipsAgreeWithTheCatalogueAndUseEveryMember) {
         used.insert(d->behaviour);
     }
     for (auto& [name, def] : lib.clips())
-        if (captionMember(def->behaviour)) EXPECT_TRUE(catalogued.count(name)) << name << " is not in the catalogue";
-    for (const CaptionMember& m : captionMembers()) EXPECT_TRUE(used.count(m.name)) << m.name << " drives no caption";
+        if (captionMember(def->behaviour))
+            EXPECT_TRUE(catalogued.count(name)) << name << " is not in the catalogue";
+    for (const CaptionMember& m : captionMembers())
+        EXPECT_TRUE(used.count(m.name)) << m.name << " drives no caption";
 
     content::Expectations e;
     expectCaptions(e);
-    for (auto& err : content::validate(lib, &e)) ADD_FAILURE() << err;
+    for (auto& err : content::validate(lib, &e))
+        ADD_FAILURE() << err;
 }
 
 // A broken caption set next to the check that must reject it.
@@ -105,8 +112,8 @@ TEST(CaptionContent, TheCheckRejectsShortListsEmptyEntriesAndMissingArt) {
         "text": "Hi", "x": 0, "y": 0, "w": 10, "h": 10}]}
     }})";
     ContentLibrary lib;
-    auto r = content::loadTexts({{"index.json", R"({"stage": {"root": "Root"}, "files": ["c.json"]})"}, {"c.json", clips}},
-                                lib);
+    auto r = content::loadTexts(
+        {{"index.json", R"({"stage": {"root": "Root"}, "files": ["c.json"]})"}, {"c.json", clips}}, lib);
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
     auto problems = captionProblems(lib);
     auto has = [&](const std::string& part) {
@@ -117,7 +124,7 @@ TEST(CaptionContent, TheCheckRejectsShortListsEmptyEntriesAndMissingArt) {
     EXPECT_TRUE(has("ShortList (LangChoice3): txt has 3 entries, needs 15"));
     EXPECT_TRUE(has("EmptyEntry (LangChoice6): txt0: entry 7 is empty"));
     EXPECT_TRUE(has("NoArt (LangChoice): baked frame 2 (pt) has no text"));
-    EXPECT_EQ(problems.size(), 5u);  // NoArt lacks frames 2, 3 and 4
+    EXPECT_EQ(problems.size(), 5u); // NoArt lacks frames 2, 3 and 4
 }
 
 } // namespace

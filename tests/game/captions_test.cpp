@@ -20,43 +20,46 @@ namespace {
 // "p0,p1,...": entry i names its own position, so a test sees which position was taken.
 std::string positions(const std::string& prefix, int n, const std::string& sep) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += (i ? sep : "") + prefix + std::to_string(i);
+    for (int i = 0; i < n; ++i)
+        out += (i ? sep : "") + prefix + std::to_string(i);
     return out;
 }
 
-std::string field(const std::string& name, int first, int last, const std::string& text, bool hidden = false) {
+std::string field(const std::string& name, int first, int last, const std::string& text,
+                  bool hidden = false) {
     static int depth = 0;
-    return R"({"depth": )" + std::to_string(++depth) + R"(, "name": ")" +
-           name + R"(", "textfield": [-110, -22, 220, 44], "first": )" + std::to_string(first) +
-           R"(, "last": )" + std::to_string(last) + R"(, "text": ")" + text + R"(")" +
-           (hidden ? R"(, "hidden": true)" : "") + "}";
+    return R"({"depth": )" + std::to_string(++depth) + R"(, "name": ")" + name +
+           R"(", "textfield": [-110, -22, 220, 44], "first": )" + std::to_string(first) + R"(, "last": )" +
+           std::to_string(last) + R"(, "text": ")" + text + R"(")" + (hidden ? R"(, "hidden": true)" : "") +
+           "}";
 }
 
 // One clip of each member, laid out as the game's caption clips are: fields from frame 2 to the
 // text frame, separate list fields hidden on frame 2.
 std::vector<std::pair<std::string, std::string>> boardContent() {
-    std::string clips = R"(
+    std::string clips =
+        R"(
       "Lc1": {"class": "LangChoice", "frames": 4},
       "Lc8": {"class": "LangChoice8", "frames": 16},
       "Lc2": {"class": "LangChoice2", "frames": 5, "children": [)" +
-                        field("txt", 2, 5, positions("e", 12, ",")) + R"(]},
+        field("txt", 2, 5, positions("e", 12, ",")) + R"(]},
       "Lc3": {"class": "LangChoice3", "frames": 2, "children": [)" +
-                        field("txt", 2, 2, positions("e", 15, ",")) + R"(]},
+        field("txt", 2, 2, positions("e", 15, ",")) + R"(]},
       "Lc4": {"class": "LangChoice4", "frames": 2, "children": [)" +
-                        field("txt", 2, 2, positions("a", 15, ",")) + "," + field("txt2", 2, 2, positions("b", 15, ",")) +
-                        R"(]},
+        field("txt", 2, 2, positions("a", 15, ",")) + "," + field("txt2", 2, 2, positions("b", 15, ",")) +
+        R"(]},
       "Lc5": {"class": "LangChoice5", "frames": 2, "children": [)" +
-                        field("txt", 2, 2, positions("a", 15, "|")) + "," + field("txt2", 2, 2, positions("b", 15, "|")) +
-                        R"(]},
+        field("txt", 2, 2, positions("a", 15, "|")) + "," + field("txt2", 2, 2, positions("b", 15, "|")) +
+        R"(]},
       "Lc6": {"class": "LangChoice6", "frames": 2, "children": [)" +
-                        field("txt", 2, 2, "") + "," + field("txt0", 2, 2, positions("e", 15, "|"), true) + R"(]},
+        field("txt", 2, 2, "") + "," + field("txt0", 2, 2, positions("e", 15, "|"), true) + R"(]},
       "Lc7": {"class": "LangChoice7", "frames": 2, "children": [)" +
-                        field("txt1", 2, 2, "") + "," + field("txt11", 2, 2, positions("a", 15, "|"), true) + "," +
-                        field("txt2", 2, 2, "") + "," + field("txt22", 2, 2, positions("b", 15, "|"), true) + "," +
-                        field("txt3", 2, 2, "") + "," + field("txt33", 2, 2, positions("c", 15, "|"), true) + "," +
-                        field("txt4", 2, 2, "") + "," + field("txt44", 2, 2, positions("d", 15, "|"), true) + R"(]},
+        field("txt1", 2, 2, "") + "," + field("txt11", 2, 2, positions("a", 15, "|"), true) + "," +
+        field("txt2", 2, 2, "") + "," + field("txt22", 2, 2, positions("b", 15, "|"), true) + "," +
+        field("txt3", 2, 2, "") + "," + field("txt33", 2, 2, positions("c", 15, "|"), true) + "," +
+        field("txt4", 2, 2, "") + "," + field("txt44", 2, 2, positions("d", 15, "|"), true) + R"(]},
       "Short": {"class": "LangChoice3", "frames": 2, "children": [)" +
-                        field("txt", 2, 2, "s0,s1") + R"(]},
+        field("txt", 2, 2, "s0,s1") + R"(]},
       "Board": {"frames": 1, "children": [
         {"depth": 1, "name": "lc1", "clip": "Lc1"}, {"depth": 2, "name": "lc2", "clip": "Lc2"},
         {"depth": 3, "name": "lc3", "clip": "Lc3"}, {"depth": 4, "name": "lc4", "clip": "Lc4"},
@@ -77,7 +80,7 @@ std::map<std::string, std::string> textsOf(const Clip& c) {
 }
 
 class CaptionBoard : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MoxAne::resetProcessState();
         auto r = content::loadTexts(boardContent(), m_lib);
@@ -107,7 +110,7 @@ protected:
 struct Shown {
     std::string instance;
     int frame;
-    std::map<std::string, std::string> texts;  // every field on stage and its text
+    std::map<std::string, std::string> texts; // every field on stage and its text
 };
 
 struct LanguageCase {
@@ -147,14 +150,23 @@ std::vector<LanguageCase> languageCases() {
           {"lc7", 2, lc7("0")},
           {"short", 2, {{"txt", "s0"}}}}},
         {"zh-CN",
-         {{"lc1", 3, kNoFields}, {"lc8", 3, kNoFields}, {"lc2", 3, {{"txt", ""}}}, {"lc3", 2, {{"txt", "e1"}}},
+         {{"lc1", 3, kNoFields},
+          {"lc8", 3, kNoFields},
+          {"lc2", 3, {{"txt", ""}}},
+          {"lc3", 2, {{"txt", "e1"}}},
           {"short", 2, {{"txt", "s1"}}}}},
         {"es",
-         {{"lc1", 4, kNoFields}, {"lc8", 4, kNoFields}, {"lc2", 4, {{"txt", ""}}}, {"lc3", 2, {{"txt", "e2"}}},
+         {{"lc1", 4, kNoFields},
+          {"lc8", 4, kNoFields},
+          {"lc2", 4, {{"txt", ""}}},
+          {"lc3", 2, {{"txt", "e2"}}},
           {"short", 2, {{"txt", ""}}}}},
         // Arabic, index 5: the first language of LangChoice2's text frame after Turkish.
         {"ar",
-         {{"lc1", 1, kNoFields}, {"lc8", 6, kNoFields}, {"lc2", 5, {{"txt", "e1"}}}, {"lc3", 2, {{"txt", "e4"}}},
+         {{"lc1", 1, kNoFields},
+          {"lc8", 6, kNoFields},
+          {"lc2", 5, {{"txt", "e1"}}},
+          {"lc3", 2, {{"txt", "e4"}}},
           {"lc7", 2, lc7("4")}}},
         {"tr", {{"lc2", 5, {{"txt", "e0"}}}, {"lc8", 5, kNoFields}}},
         // The last language of the list takes the last entry of every list.
@@ -190,13 +202,15 @@ TEST_F(CaptionBoard, EnglishAndUnknownLanguagesShowTheEnglishFrameWithNoText) {
     for (const char* code : {"en", "nl", "fr-CA", ""}) {
         SCOPED_TRACE(code);
         start(code);
-        for (int i = 0; i < 3; ++i) m_player->tick();
+        for (int i = 0; i < 3; ++i)
+            m_player->tick();
         for (auto& child : board().children()) {
             auto& cap = static_cast<Clip&>(*child);
             SCOPED_TRACE(cap.name());
             EXPECT_EQ(cap.currentFrame(), 1);
             EXPECT_FALSE(cap.isPlaying());
-            for (auto& [name, text] : textsOf(cap)) EXPECT_EQ(text, "") << name;
+            for (auto& [name, text] : textsOf(cap))
+                EXPECT_EQ(text, "") << name;
         }
         m_player.reset();
         MoxAne::resetProcessState();
@@ -211,7 +225,8 @@ TEST_F(CaptionBoard, ShowsEnglishForOneFrameThenSettlesOnceAndForAll) {
     EXPECT_EQ(caption("lc8").currentFrame(), 15);
     // A later change of language does not move a caption that has settled.
     MoxAne::getIns().SpecifiedLanguage = "pt";
-    for (int i = 0; i < 5; ++i) m_player->tick();
+    for (int i = 0; i < 5; ++i)
+        m_player->tick();
     EXPECT_EQ(caption("lc8").currentFrame(), 15);
     EXPECT_EQ(caption("lc2").currentFrame(), 5);
     EXPECT_EQ(caption("lc2").getText("txt"), "e10");
@@ -241,9 +256,14 @@ TEST(CaptionsInGame, DeviceLanguageDecidesUntilThePlayerPicks) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"zh-HK", 2, "清除資料"}, {"zh-MO", 2, "清除資料"}, {"zh-TW", 2, "清除資料"},
-        {"zh-SG", 2, "清除数据"}, {"zh-CN", 2, "清除数据"}, {"pt", 2, "Apagar dados"},
-        {"nl", 1, ""},          {"en", 1, ""},
+        {"zh-HK", 2, "清除資料"},
+        {"zh-MO", 2, "清除資料"},
+        {"zh-TW", 2, "清除資料"},
+        {"zh-SG", 2, "清除数据"},
+        {"zh-CN", 2, "清除数据"},
+        {"pt", 2, "Apagar dados"},
+        {"nl", 1, ""},
+        {"en", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
@@ -258,7 +278,8 @@ TEST(CaptionsInGame, DeviceLanguageDecidesUntilThePlayerPicks) {
         if (c.frame == 2) {
             EXPECT_EQ(texts["txt"], c.text);
         } else {
-            for (auto& [name, text] : texts) EXPECT_EQ(text, "") << name;
+            for (auto& [name, text] : texts)
+                EXPECT_EQ(text, "") << name;
         }
     }
 }

@@ -20,7 +20,7 @@ namespace mg {
 namespace {
 
 class Title : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(h.ok()) << (h.errors().empty() ? "" : h.errors().front());
         toTitle();
@@ -73,7 +73,7 @@ TEST_F(Title, MuteSwitchStartsUnmutedAndRemembersMutingAcrossTheStory) {
     EXPECT_EQ(tapHandlers("nosound"), std::vector<std::string>{"nosoundClicked"});
 
     roundTripThroughTheStory();
-    EXPECT_EQ(switchFrame(), 2);  // a new switch, moved to the muted look by its own script
+    EXPECT_EQ(switchFrame(), 2); // a new switch, moved to the muted look by its own script
     EXPECT_EQ(volume(), 0);
     EXPECT_EQ(tapHandlers("nosound"), std::vector<std::string>{"nosoundClicked"});
 }
@@ -101,14 +101,21 @@ TEST_F(Title, ComingBackFromTheBackgroundGivesFullVolumeWhileTheSwitchShowsMuted
 // ---- Clear data ----------------------------------------------------------------------------------
 
 class ClearData : public Title {
-protected:
+  protected:
     void SetUp() override {
         Title::SetUp();
         if (HasFatalFailure()) return;
         // A record with progress in every group, written to storage.
-        for (auto [f, v] : std::vector<std::pair<const char*, double>>{
-                 {"totalfails", 57}, {"uniquefails", 40}, {"basket", 1}, {"sat", 1}, {"uniqueach", 1},
-                 {"failsach", 1}, {"epicach", 1}, {"likead6", 4}, {"paintings", 3}, {"zeuspainting", 1}})
+        for (auto [f, v] : std::vector<std::pair<const char*, double>>{{"totalfails", 57},
+                                                                       {"uniquefails", 40},
+                                                                       {"basket", 1},
+                                                                       {"sat", 1},
+                                                                       {"uniqueach", 1},
+                                                                       {"failsach", 1},
+                                                                       {"epicach", 1},
+                                                                       {"likead6", 4},
+                                                                       {"paintings", 3},
+                                                                       {"zeuspainting", 1}})
             root().sd.set(f, v);
         root().sd.flush();
         stored = h.platform().storageRead(kSaveStoreName).value_or("");
@@ -117,7 +124,7 @@ protected:
     void openQuestion() {
         ASSERT_EQ(h.tap("cleardata"), "");
         EXPECT_EQ(frameOf("CleardataMain"), 2);
-        EXPECT_EQ(h.untilButton("clearyes", 20), 6);  // the confirmation comes up over frames 2 to 7
+        EXPECT_EQ(h.untilButton("clearyes", 20), 6); // the confirmation comes up over frames 2 to 7
         ASSERT_EQ(frameOf("CleardataMain"), 8);
         EXPECT_FALSE(h.findClip("CleardataMain")->isPlaying());
     }
@@ -146,7 +153,8 @@ TEST_F(ClearData, YesZeroesAllSixtyFourFieldsAndStorageWaitsForTheNextFlush) {
     openQuestion();
 
     ASSERT_EQ(h.tap("clearyes"), "");
-    for (std::string_view f : saveFieldNames()) EXPECT_EQ(root().sd.get(f), 0) << f;
+    for (std::string_view f : saveFieldNames())
+        EXPECT_EQ(root().sd.get(f), 0) << f;
     EXPECT_EQ(h.platform().storageRead(kSaveStoreName).value_or(""), stored);
     ASSERT_EQ(frameOf("CleardataMain"), h.findClip("CleardataMain")->def().labelFrame("deleted"));
     EXPECT_TRUE(playing("cleardatadone"));
@@ -210,7 +218,7 @@ TEST_F(Title, CreditsMenuLinksOpenEachTapAndBackStopsSoundsOnTheWayToTheMenu) {
     ASSERT_EQ(h.tap("cobblebay"), "");
     h.tick(5);
     EXPECT_EQ(h.platform().opened, (std::vector<std::string>{settings::quillnewsUrl, settings::quillnewsUrl,
-                                                            settings::twitterUrl, settings::cobblebayUrl}));
+                                                             settings::twitterUrl, settings::cobblebayUrl}));
     EXPECT_EQ(h.rootFrame(), 69);
     EXPECT_EQ(tapHandlers("quillnews"), std::vector<std::string>{"quillnewsClicked"});
 
