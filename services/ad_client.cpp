@@ -53,7 +53,7 @@ AdNetworkClient::~AdNetworkClient() {
         p->stage().removeAllListenersOf(this);
         p->clearOverlay(OVERLAY_ID);
     } else if (m_videoTimer) {
-        (void)m_videoTimer.release();  // its player is gone; the timer cannot unregister
+        (void)m_videoTimer.release(); // its player is gone; the timer cannot unregister
     }
     m_videoTimer.reset();
 }
@@ -65,7 +65,7 @@ void AdNetworkClient::setGameID(const std::string& id) {
     m_hasID = !id.empty() && isSupported();
     if (!m_player) {
         Player* p = services::player();
-        if (!p) return;  // no stage, no frames: nothing will ever load
+        if (!p) return; // no stage, no frames: nothing will ever load
         m_player = services::PlayerLink(p);
         std::weak_ptr<bool> weak = m_alive;
         p->stage().addEventListener(EventType::EnterFrame, this, "onFrame", [this, weak](Event&) {
@@ -160,8 +160,10 @@ void AdNetworkClient::drawTestVideo() {
     Overlay o;
     services::drawRect(o.list, Rect{0, 0, w, h}, Color{0, 0, 0, 255});
     services::drawRect(o.list, Rect{w * 0.1f, h * 0.15f, w * 0.8f, h * 0.6f}, Color{40, 60, 110, 255});
-    services::drawText(o.list, Rect{w * 0.1f, h * 0.3f, w * 0.8f, 60}, kTestTitle, 44, Color{255, 255, 255, 255}, true);
-    services::drawText(o.list, Rect{w * 0.1f, h * 0.3f + 70, w * 0.8f, 40}, kTestLine, 22, Color{220, 220, 220, 255});
+    services::drawText(o.list, Rect{w * 0.1f, h * 0.3f, w * 0.8f, 60}, kTestTitle, 44,
+                       Color{255, 255, 255, 255}, true);
+    services::drawText(o.list, Rect{w * 0.1f, h * 0.3f + 70, w * 0.8f, 40}, kTestLine, 22,
+                       Color{220, 220, 220, 255});
     // Progress of the video.
     float done = static_cast<float>(kTestSeconds - m_secondsLeft) / kTestSeconds;
     services::drawRect(o.list, Rect{w * 0.1f, h * 0.8f, w * 0.8f, 12}, Color{90, 90, 90, 255});

@@ -24,7 +24,7 @@ class Timer;
 enum class AdMode { Unsupported, Empty, Ready, Test };
 
 class AdNetworkClient : public EventDispatcher, public ProcessSingleton<AdNetworkClient> {
-public:
+  public:
     // The mode comes from the services configuration at creation.
     AdNetworkClient();
     ~AdNetworkClient() override;
@@ -52,7 +52,7 @@ public:
     // The test video's close control, as the player's tap on it.
     void closeTestVideo();
 
-private:
+  private:
     void onFrame();
     void raise(const std::string& type, const std::string& detail);
     void drawTestVideo();
@@ -62,11 +62,11 @@ private:
     std::string m_gameID;
     bool m_hasID = false;
     bool m_ready = false;
-    bool m_loading = false;     // a video becomes ready on the next frame
+    bool m_loading = false; // a video becomes ready on the next frame
     bool m_showing = false;
     bool m_completeNext = false; // ready mode: the show completes on the next frame
     bool m_deactivateNext = false;
-    std::string m_errorNext;  // reported on the next frame
+    std::string m_errorNext; // reported on the next frame
     int m_shows = 0;
     int m_secondsLeft = 0;
     double m_endsAt = 0;
@@ -77,7 +77,7 @@ private:
 
 // What an ad-network event carries.
 class AdEvent : public Event {
-public:
+  public:
     AdEvent(const std::string& type, std::string detail) : Event(type), detail(std::move(detail)) {}
     std::string detail;
 };

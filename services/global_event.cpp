@@ -8,8 +8,8 @@ std::unique_ptr<GlobalEvent> GlobalEvent::clone() const {
 
 std::string GlobalEvent::toString() const {
     auto flag = [](bool b) { return b ? "true" : "false"; };
-    return "[GlobalEvent type=\"" + type() + "\" bubbles=" + flag(bubbles()) + " cancelable=" + flag(cancelable()) +
-           " eventPhase=" + std::to_string(eventPhase()) + "]";
+    return "[GlobalEvent type=\"" + type() + "\" bubbles=" + flag(bubbles()) +
+           " cancelable=" + flag(cancelable()) + " eventPhase=" + std::to_string(eventPhase()) + "]";
 }
 
 } // namespace mg

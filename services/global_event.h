@@ -11,7 +11,7 @@
 namespace mg {
 
 class GlobalEvent : public Event {
-public:
+  public:
     explicit GlobalEvent(std::string type, std::any data = {}, bool bubbles = false, bool cancelable = false)
         : Event(std::move(type), bubbles, cancelable), data(std::move(data)) {}
 
@@ -57,7 +57,7 @@ public:
 // Anyone adds listeners by type text and dispatches GlobalEvents here; a dispatch calls every
 // listener of that type before it returns.
 class EventBroadcaster : public EventDispatcher, public ProcessSingleton<EventBroadcaster> {
-public:
+  public:
     EventBroadcaster() : ProcessSingleton("EventBroadcaster") {}
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "runtime/app.h"
 #include "runtime/player.h"
@@ -24,7 +23,7 @@ bool s_isForAndroid = false;
 
 // The rating prompt's texts by the device language, exactly as the device reports it.
 struct PromptTexts {
-    const char* language;  // nullptr: every other language
+    const char* language; // nullptr: every other language
     const char* title;
     const char* message;
     const char* rate;
@@ -60,12 +59,13 @@ constexpr std::array<ChineseFold, 5> kChineseFolds = {{
 
 constexpr std::array<const char*, 4> kQualities = {"best", "high", "medium", "low"};
 
-struct AdSubscription {
+// Handlers of the ad client's and the rating component's events: each only logs its line.
+struct LogSubscription {
     const std::string* type;
     const char* handler;
     const char* line;
 };
-const std::array<AdSubscription, 5> kAdSubscriptions = {{
+const std::array<LogSubscription, 5> kAdSubscriptions = {{
     {&AdNetworkClient::VIDEO_LOADED, "u3d_onAdReceived", "onAdReceived "},
     {&AdNetworkClient::SERVICES_ERROR, "u3d_onAdReceivedFail", "onadFail "},
     {&AdNetworkClient::BANNER_ERROR, "u3d_onAdReceivedFail", "onadFail "},
@@ -73,24 +73,31 @@ const std::array<AdSubscription, 5> kAdSubscriptions = {{
     {&AdNetworkClient::VIDEO_COMPLETED, "u3d_onVideoCompleted", "u3d_onVideoCompleted..."},
 }};
 
-struct RateSubscription {
-    const std::string* type;
-    const char* handler;
-    const char* line;
-};
-const std::array<RateSubscription, 5> kRateSubscriptions = {{
+const std::array<LogSubscription, 5> kRateSubscriptions = {{
     {&RatingPrompt::DID_RATE, "onDidRate", "User did rate!"},
     {&RatingPrompt::DECLINED_TO_RATE, "onDeclinedToRate", "user declined to rate."},
     {&RatingPrompt::WILL_NEVER_RATE, "onWillNeverRate", "user will never rate!"},
-    {&RatingPrompt::RATE_NOT_DISPLAYED, "onRateNotDisplayed", "Prompt could not be shown (internet connection?)"},
+    {&RatingPrompt::RATE_NOT_DISPLAYED, "onRateNotDisplayed",
+     "Prompt could not be shown (internet connection?)"},
     {&RatingPrompt::RATE_DISPLAYED, "onRateDisplayed", "Prompt is showing"},
 }};
+
+void subscribeLogLines(EventDispatcher& source, const std::array<LogSubscription, 5>& table, MoxAne& facade,
+                       const services::AliveToken& alive) {
+    std::weak_ptr<bool> weak = alive;
+    for (const auto& s : table) {
+        std::string line = s.line;
+        source.addEventListener(*s.type, &facade, s.handler, [&facade, weak, line](Event&) {
+            if (weak.lock()) facade.log(line);
+        });
+    }
+}
 
 } // namespace
 
 struct MoxAne::Impl {
-    AdNetworkClient* u3d = nullptr;  // taken by initUnityAds
-    services::PlayerLink invokeOn;   // the player whose invoke event RateBox subscribed to
+    AdNetworkClient* u3d = nullptr; // taken by initUnityAds
+    services::PlayerLink invokeOn;  // the player whose invoke event RateBox subscribed to
     services::AliveToken alive = services::makeAliveToken();
 };
 
@@ -142,19 +149,13 @@ void MoxAne::initUnityAds(const std::string& androidGameID, const std::string& i
         u3d.setGameID(androidGameID);
         log("androidGameID set");
     }
-    std::weak_ptr<bool> weak = m_impl->alive;
-    for (const auto& s : kAdSubscriptions) {
-        std::string line = s.line;
-        u3d.addEventListener(*s.type, this, s.handler, [this, weak, line](Event&) {
-            if (weak.lock()) log(line);
-        });
-    }
+    subscribeLogLines(u3d, kAdSubscriptions, *this, m_impl->alive);
 }
 
 void MoxAne::initAndroid() { NE::getIns().init(); }
 
 void MoxAne::showUnityAdVideo(uint32_t freque) {
-    ++interAd_show_count;  // unsigned: wraps to 0 past its largest value
+    ++interAd_show_count; // unsigned: wraps to 0 past its largest value
     log("showVideo function ");
     log(static_cast<double>(_adCount_for_trace));
     ++_adCount_for_trace;
@@ -190,12 +191,7 @@ void MoxAne::RateBox(const std::string& appleID, uint32_t appInitCount) {
             if (RatingPrompt* r = RatingPrompt::existing()) r->appLaunched();
         });
     }
-    for (const auto& s : kRateSubscriptions) {
-        std::string line = s.line;
-        prompt.addEventListener(*s.type, this, s.handler, [this, weak, line](Event&) {
-            if (weak.lock()) log(line);
-        });
-    }
+    subscribeLogLines(prompt, kRateSubscriptions, *this, m_impl->alive);
     log("RateBox v" + RatingPrompt::version());
 }
 
@@ -234,16 +230,9 @@ void MoxAne::setDisplayQuality(const std::string& displayQuality) {
     }
 }
 
-std::string MoxAne::lowerOsDescription() const {
-    Application* a = services::app();
-    std::string os = a ? a->osDescription() : std::string();
-    std::transform(os.begin(), os.end(), os.begin(), [](unsigned char c) { return std::tolower(c); });
-    return os;
-}
-
-bool MoxAne::isIOS() const { return lowerOsDescription().find("ip") != std::string::npos; }
-bool MoxAne::isAndroid() const { return lowerOsDescription().find("linux") != std::string::npos; }
-bool MoxAne::isWindows() const { return lowerOsDescription().find("win") != std::string::npos; }
+bool MoxAne::isIOS() const { return services::lowerOsDescription().find("ip") != std::string::npos; }
+bool MoxAne::isAndroid() const { return services::lowerOsDescription().find("linux") != std::string::npos; }
+bool MoxAne::isWindows() const { return services::lowerOsDescription().find("win") != std::string::npos; }
 
 bool MoxAne::isForAmazon() const {
     trace(std::string("_isForAmazon") + (s_isForAmazon ? "true" : "false"));

@@ -11,7 +11,7 @@
 namespace mg {
 
 class MoxAne : public ProcessSingleton<MoxAne> {
-public:
+  public:
     static MoxAne& getIns();
     // Throws std::logic_error("MoxAne ins exists already") when an instance exists.
     MoxAne();
@@ -48,9 +48,8 @@ public:
     // process (the headless driver) and for tests.
     static void resetProcessState();
 
-private:
+  private:
     void initAndroid();
-    std::string lowerOsDescription() const;
     bool m_keepAwake = false;
     bool m_freezeLog = false;
     std::string m_statusText;

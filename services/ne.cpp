@@ -43,8 +43,10 @@ void NE::init() {
     }
     m_na = &st->player().app();
     m_player = services::PlayerLink(&st->player());
-    m_na->addEventListener(EventType::Deactivate, this, "bgMode", guarded(m_alive, [this](Event&) { bgMode(); }));
-    m_na->addEventListener(EventType::Activate, this, "frontMode", guarded(m_alive, [this](Event&) { frontMode(); }));
+    m_na->addEventListener(EventType::Deactivate, this, "bgMode",
+                           guarded(m_alive, [this](Event&) { bgMode(); }));
+    m_na->addEventListener(EventType::Activate, this, "frontMode",
+                           guarded(m_alive, [this](Event&) { frontMode(); }));
     m_na->addEventListener(EventType::KeyDown, this, "exectKey",
                            guarded(m_alive, [this](Event& e) { exectKey(e.keyCode); }));
     m_stage = st;
@@ -95,7 +97,8 @@ void NE::quitGame(Event*) {
     }
     if (!m_exitingSubscribed) {
         if (!m_player) m_player = services::PlayerLink(services::player());
-        a->addEventListener(EventType::Exiting, this, "onExiting", guarded(m_alive, [this](Event& e) { onExiting(e); }));
+        a->addEventListener(EventType::Exiting, this, "onExiting",
+                            guarded(m_alive, [this](Event& e) { onExiting(e); }));
         m_exitingSubscribed = true;
     }
     a->exit();

@@ -14,7 +14,7 @@ class Stage;
 class Timer;
 
 class NE : public ProcessSingleton<NE> {
-public:
+  public:
     NE();
     ~NE();
 
@@ -32,7 +32,7 @@ public:
     static constexpr double kMinFrameRate = 1e-7;
     static constexpr double kExitRetryMs = 100;
 
-private:
+  private:
     void bgMode();
     void frontMode();
     void exectKey(int keyCode);
@@ -46,7 +46,7 @@ private:
     services::PlayerLink m_player;
     double m_target_frameRate = 0;
     double m_min_frameRate = kMinFrameRate;
-    double m_stVolume = 1;  // the volume of the sound setting ST
+    double m_stVolume = 1; // the volume of the sound setting ST
     bool m_initlized = false;
     bool m_exitingSubscribed = false;
     std::unique_ptr<Timer> m_exitTimer;

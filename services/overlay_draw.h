@@ -9,7 +9,8 @@
 namespace mg::services {
 
 void drawRect(DrawList& out, const Rect& r, Color fill, Color stroke = {0, 0, 0, 0}, float strokeWidth = 0);
-void drawText(DrawList& out, const Rect& r, const std::string& text, float size, Color color, bool bold = false);
+void drawText(DrawList& out, const Rect& r, const std::string& text, float size, Color color,
+              bool bold = false);
 // A labelled button face, drawn as the game's own buttons are.
 void drawButton(DrawList& out, const Rect& r, const std::string& label, Color fill);
 

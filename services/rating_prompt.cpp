@@ -17,13 +17,6 @@ namespace mg {
 
 namespace {
 
-std::string lowerOs() {
-    Application* a = services::app();
-    std::string os = a ? a->osDescription() : std::string();
-    std::transform(os.begin(), os.end(), os.begin(), [](unsigned char c) { return std::tolower(c); });
-    return os;
-}
-
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 bool isAppleOs(const std::string& os) {
@@ -31,7 +24,8 @@ bool isAppleOs(const std::string& os) {
 }
 
 bool onlyChars(const std::string& s, bool (*ok)(unsigned char)) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [ok](char c) { return ok(static_cast<unsigned char>(c)); });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [ok](char c) { return ok(static_cast<unsigned char>(c)); });
 }
 bool digit(unsigned char c) { return std::isdigit(c) != 0; }
 bool packageChar(unsigned char c) { return std::isalnum(c) != 0 || c == '.' || c == '_'; }
@@ -61,12 +55,12 @@ RatingPrompt::~RatingPrompt() {
 }
 
 bool RatingPrompt::isSupported() {
-    std::string os = lowerOs();
+    std::string os = services::lowerOsDescription();
     return contains(os, "linux") || contains(os, "android") || isAppleOs(os);
 }
 
 bool RatingPrompt::nativeRatingViewAvailable() {
-    std::string os = lowerOs();
+    std::string os = services::lowerOsDescription();
     auto at = os.find("os ");
     if (!isAppleOs(os) || at == std::string::npos) return false;
     int major = 0, minor = 0;
@@ -75,9 +69,10 @@ bool RatingPrompt::nativeRatingViewAvailable() {
     return major > 10 || (major == 10 && minor >= 3);
 }
 
-RatingPrompt& RatingPrompt::create(const std::string& appleID, const std::string& title, const std::string& message,
-                                   const std::string& rateLabel, const std::string& laterLabel,
-                                   const std::string& neverLabel, uint32_t launchCount) {
+RatingPrompt& RatingPrompt::create(const std::string& appleID, const std::string& title,
+                                   const std::string& message, const std::string& rateLabel,
+                                   const std::string& laterLabel, const std::string& neverLabel,
+                                   uint32_t launchCount) {
     RatingPrompt& r = getIns();
     if (r.m_showing) r.closePrompt();
     r.m_appleID = appleID;
@@ -177,7 +172,7 @@ void RatingPrompt::closePrompt() {
 }
 
 std::string RatingPrompt::storePageUrl() const {
-    std::string os = lowerOs();
+    std::string os = services::lowerOsDescription();
     const std::string& package = servicesConfig().appPackage;
     if (m_amazon)
         return onlyChars(package, packageChar) ? "https://www.amazon.com/gp/mas/dl/android?p=" + package : "";

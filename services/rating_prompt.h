@@ -19,16 +19,17 @@ namespace mg {
 class LocalStore;
 
 class RatingPrompt : public EventDispatcher, public ProcessSingleton<RatingPrompt> {
-public:
+  public:
     RatingPrompt();
     ~RatingPrompt() override;
 
     static bool isSupported();
     // Creates the component (or sets up the one there is) with the store identifier, the
     // prompt's texts and the launch count.
-    static RatingPrompt& create(const std::string& appleID, const std::string& title, const std::string& message,
-                                const std::string& rateLabel, const std::string& laterLabel,
-                                const std::string& neverLabel, uint32_t launchCount);
+    static RatingPrompt& create(const std::string& appleID, const std::string& title,
+                                const std::string& message, const std::string& rateLabel,
+                                const std::string& laterLabel, const std::string& neverLabel,
+                                uint32_t launchCount);
 
     // The platform's own rating view (iOS).
     static bool nativeRatingViewAvailable();
@@ -68,7 +69,7 @@ public:
     // The store page rate opens; empty where no valid page can be formed.
     std::string storePageUrl() const;
 
-private:
+  private:
     LocalStore* store();
     double stored(const char* field);
     void dueCheck();

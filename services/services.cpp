@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "runtime/app.h"
 #include "runtime/player.h"
@@ -37,6 +38,13 @@ Player* player() {
 Application* app() {
     if (Player* p = player()) return &p->app();
     return Application::current();
+}
+
+std::string lowerOsDescription() {
+    Application* a = app();
+    std::string os = a ? a->osDescription() : std::string();
+    std::transform(os.begin(), os.end(), os.begin(), [](unsigned char c) { return std::tolower(c); });
+    return os;
 }
 
 PlayerLink::PlayerLink(Player* p) : m_player(p), m_app(p ? &p->app() : nullptr) {}

@@ -9,7 +9,7 @@
 namespace mg {
 
 template <class T> class ProcessSingleton {
-public:
+  public:
     static T& getIns() {
         if (!s_ins) s_owned.reset(new T());
         return *static_cast<T*>(s_ins);
@@ -17,7 +17,7 @@ public:
     static T* existing() { return static_cast<T*>(s_ins); }
     static void end() { s_owned.reset(); }
 
-protected:
+  protected:
     explicit ProcessSingleton(const char* className) {
         if (s_ins) throw std::logic_error(std::string(className) + " ins exists already");
         s_ins = this;
@@ -28,7 +28,7 @@ protected:
     ProcessSingleton(const ProcessSingleton&) = delete;
     ProcessSingleton& operator=(const ProcessSingleton&) = delete;
 
-private:
+  private:
     // The base part: T is complete only once its constructor has run.
     static inline ProcessSingleton* s_ins = nullptr;
     static inline std::unique_ptr<T> s_owned;

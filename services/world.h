@@ -2,6 +2,7 @@
 // application object. Internal to the services layer.
 #pragma once
 #include <memory>
+#include <string>
 
 namespace mg {
 
@@ -15,17 +16,19 @@ Stage* stage();
 // The player behind the handed-over stage; null before the root hands it over.
 Player* player();
 Application* app();
+// The operating system's description, lower-cased; empty with no application.
+std::string lowerOsDescription();
 
 // A link to the player a service subscribed to. The player may be gone before the service ends
 // (a test that drops it first, the end of the process): then the service must not touch it.
 class PlayerLink {
-public:
+  public:
     PlayerLink() = default;
     explicit PlayerLink(Player* p);
-    Player* get() const;  // null once that player is gone
+    Player* get() const; // null once that player is gone
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     Player* m_player = nullptr;
     Application* m_app = nullptr;
 };

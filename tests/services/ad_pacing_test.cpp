@@ -9,8 +9,8 @@
 namespace mg::testing {
 namespace {
 
-constexpr uint32_t kPlay = 1;  // the Play button's frequency
-constexpr uint32_t kFail = 2;  // every fail screen's frequency
+constexpr uint32_t kPlay = 1; // the Play button's frequency
+constexpr uint32_t kFail = 2; // every fail screen's frequency
 
 Lines request(uint32_t number) { return {"showVideo function ", std::to_string(number)}; }
 Lines withMatch(Lines lines, bool shown) {
@@ -20,10 +20,10 @@ Lines withMatch(Lines lines, bool shown) {
 }
 
 class AdPacing : public ServicesTest {
-protected:
+  protected:
     void startWithVideoReady() {
         launch(kAndroid, "en", "ready");
-        tick();  // the first frame after the identifier: a video is ready
+        tick(); // the first frame after the identifier: a video is ready
         ASSERT_TRUE(AdNetworkClient::getIns().isInterstitialReady());
         takeTrace();
     }
@@ -91,7 +91,7 @@ TEST_F(AdPacing, CounterWrapsPastItsLargestValue) {
     startWithVideoReady();
     MoxAne& m = MoxAne::getIns();
     m.interAd_show_count = UINT32_MAX;
-    m.showUnityAdVideo(kPlay);  // wraps to 0: no match
+    m.showUnityAdVideo(kPlay); // wraps to 0: no match
     EXPECT_EQ(m.interAd_show_count, 0u);
     EXPECT_EQ(takeTrace(), request(1));
     m.showUnityAdVideo(kPlay);
@@ -110,7 +110,7 @@ TEST_F(AdPacing, RequestBeforeTheStartDoesNotFail) {
 TEST_F(AdPacing, ReadyModeVideoCompletesOnTheNextFrameDrawingNothing) {
     launch(kAndroid, "en", "ready");
     takeTrace();
-    EXPECT_FALSE(AdNetworkClient::getIns().isInterstitialReady());  // nothing before the first frame
+    EXPECT_FALSE(AdNetworkClient::getIns().isInterstitialReady()); // nothing before the first frame
     tick();
     EXPECT_EQ(takeTrace(), Lines{"onAdReceived "});
     MoxAne::getIns().showUnityAdVideo();
@@ -125,10 +125,11 @@ TEST_F(AdPacing, ReadyModeVideoCompletesOnTheNextFrameDrawingNothing) {
 }
 
 class TestModeAd : public ServicesTest {
-protected:
+  protected:
     void showTestVideo(const std::string& os) {
         launch(os, "en", "test");
-        player->app().addEventListener(EventType::Deactivate, this, "count", [this](Event&) { ++deactivates; });
+        player->app().addEventListener(EventType::Deactivate, this, "count",
+                                       [this](Event&) { ++deactivates; });
         player->app().addEventListener(EventType::Activate, this, "count", [this](Event&) { ++activates; });
         tick();
         MoxAne::getIns().showUnityAdVideo();
@@ -142,7 +143,7 @@ TEST_F(TestModeAd, CoversTheGameForFiveSecondsAsAnotherAppWould) {
     ASSERT_TRUE(player->hasOverlay(AdNetworkClient::OVERLAY_ID));
     float x, y;
     EXPECT_TRUE(findDrawnText("Test ad", x, y));
-    tick();  // drawn over the game; the game loses the focus
+    tick(); // drawn over the game; the game loses the focus
     EXPECT_EQ(deactivates, 1);
     EXPECT_TRUE(NE::getIns().gamePaused);
     EXPECT_EQ(player->stage().frameRate(), NE::kMinFrameRate);
@@ -172,7 +173,7 @@ TEST_F(TestModeAd, CloseControlEndsTheVideoEarly) {
     EXPECT_FALSE(player->hasOverlay(AdNetworkClient::OVERLAY_ID));
     EXPECT_EQ(deactivates, 1);
     EXPECT_EQ(activates, 1);
-    EXPECT_EQ(takeTrace(), Lines{"onadFail "});  // the state change to skipped; no completion
+    EXPECT_EQ(takeTrace(), Lines{"onadFail "}); // the state change to skipped; no completion
     pass(6000);
     EXPECT_EQ(takeTrace(), Lines{});
 }

@@ -12,32 +12,46 @@ struct StartCase {
     const char* what;
     std::string os;
     const char* adMode;
-    Lines lines;  // written by initUnityAds and RateBox
+    Lines lines; // written by initUnityAds and RateBox
     bool neStarted;
-    const char* gameID;  // handed to the ad network; nullptr: none
+    const char* gameID; // handed to the ad network; nullptr: none
 };
 
 TEST_F(ServicesTest, StartSequenceByPlatform) {
     const std::string rateBox = "RateBox v" + RatingPrompt::version();
     const StartCase cases[] = {
-        {"Android, ads unsupported", kAndroid, "unsupported",
-         {"initUnityAds...", "setDisplayQuality...", "initAndroid...", "not support device", "_isForAmazonfalse", rateBox},
-         true, nullptr},
-        {"Android, ads supported", kAndroid, "ready",
+        {"Android, ads unsupported",
+         kAndroid,
+         "unsupported",
+         {"initUnityAds...", "setDisplayQuality...", "initAndroid...", "not support device",
+          "_isForAmazonfalse", rateBox},
+         true,
+         nullptr},
+        {"Android, ads supported",
+         kAndroid,
+         "ready",
          {"initUnityAds...", "setDisplayQuality...", "initAndroid...", "support device", "androidGameID set",
           "_isForAmazonfalse", rateBox},
-         true, "1234567"},
-        {"iOS", kIOS, "ready",
-         {"initUnityAds...", "setDisplayQuality...", "support device", "iOSGameID set", "_isForAmazonfalse", rateBox},
-         false, ""},
-        {"Windows: no ads, no rating prompt", kWindows, "unsupported",
+         true,
+         "1234567"},
+        {"iOS",
+         kIOS,
+         "ready",
+         {"initUnityAds...", "setDisplayQuality...", "support device", "iOSGameID set", "_isForAmazonfalse",
+          rateBox},
+         false,
+         ""},
+        {"Windows: no ads, no rating prompt",
+         kWindows,
+         "unsupported",
          {"initUnityAds...", "setDisplayQuality...", "not support device",
           "RateBox is not supported on this platform (not android or ios!)"},
-         false, nullptr},
+         false,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        platform.storage.clear();  // a first launch each time: no rating prompt due
+        platform.storage.clear(); // a first launch each time: no rating prompt due
         relaunch(c.os, "en", c.adMode);
         EXPECT_EQ(takeTrace(), c.lines);
         EXPECT_EQ(NE::getIns().initialized(), c.neStarted);
@@ -131,16 +145,18 @@ TEST_F(ServicesTest, LogWritesTextAndNumbers) {
 
 TEST_F(ServicesTest, GetSysLangFoldsChineseRegions) {
     struct Case {
-        const char* specified;  // nullptr: not chosen
+        const char* specified; // nullptr: not chosen
         const char* device;
         bool dazhonghua;
         const char* result;
     };
     const Case cases[] = {
-        {nullptr, "zh-HK", false, "zh-TW"}, {nullptr, "zh-MO", false, "zh-TW"}, {nullptr, "zh-TW", false, "zh-TW"},
-        {nullptr, "zh-SG", false, "zh-CN"}, {nullptr, "zh-CN", false, "zh-CN"}, {nullptr, "nl", false, "nl"},
-        {nullptr, "zh", false, "zh"},       {nullptr, "zh-HK", true, "zh-CN"},  {nullptr, "zh-TW", true, "zh-CN"},
-        {nullptr, "pt", true, "pt"},        {"ko", "zh-HK", false, "ko"},       {"zh-TW", "en", true, "zh-CN"},
+        {nullptr, "zh-HK", false, "zh-TW"}, {nullptr, "zh-MO", false, "zh-TW"},
+        {nullptr, "zh-TW", false, "zh-TW"}, {nullptr, "zh-SG", false, "zh-CN"},
+        {nullptr, "zh-CN", false, "zh-CN"}, {nullptr, "nl", false, "nl"},
+        {nullptr, "zh", false, "zh"},       {nullptr, "zh-HK", true, "zh-CN"},
+        {nullptr, "zh-TW", true, "zh-CN"},  {nullptr, "pt", true, "pt"},
+        {"ko", "zh-HK", false, "ko"},       {"zh-TW", "en", true, "zh-CN"},
         {"zh-TW", "en", false, "zh-TW"},
     };
     launch(kAndroid, "en", "unsupported", false);

@@ -21,7 +21,8 @@ TEST_F(ServicesTest, SecondConstructionThrowsWithTheClassName) {
     launch(kAndroid, "en", "unsupported", false);
     const SingletonCase cases[] = {
         {"MoxAne ins exists already", [] { MoxAne::getIns(); }, [] { MoxAne another; }},
-        {"EventBroadcaster ins exists already", [] { EventBroadcaster::getIns(); }, [] { EventBroadcaster another; }},
+        {"EventBroadcaster ins exists already", [] { EventBroadcaster::getIns(); },
+         [] { EventBroadcaster another; }},
         {"NE ins exists already", [] { NE::getIns(); }, [] { NE another; }},
     };
     for (const auto& c : cases) {
@@ -63,10 +64,10 @@ TEST_F(ServicesTest, ResetEndsEverySingletonAsAProcessEndWould) {
 TEST_F(ServicesTest, ServicesEndSafelyAfterTheirPlayer) {
     launch(kAndroid, "en", "test");
     tick();
-    MoxAne::getIns().showUnityAdVideo();  // a video timer and an overlay
+    MoxAne::getIns().showUnityAdVideo(); // a video timer and an overlay
     platform.raiseExiting = true;
     GlobalEvent quit(GlobalEvent::QUIT);
-    EventBroadcaster::getIns().dispatchEvent(quit);  // the exit retry timer
+    EventBroadcaster::getIns().dispatchEvent(quit); // the exit retry timer
     ASSERT_TRUE(NE::getIns().exitTimerRunning());
     StageHolder::set(nullptr);
     platform.player = nullptr;
@@ -122,7 +123,8 @@ TEST(GlobalEvent, TypeTextsAreExact) {
         {&GlobalEvent::VIDEO_LOADFAILED, "VideoLoadFailed"},
         {&GlobalEvent::VIDEO_RECEIVED, "VideoReceived"},
     };
-    for (const auto& [constant, text] : types) EXPECT_EQ(*constant, text);
+    for (const auto& [constant, text] : types)
+        EXPECT_EQ(*constant, text);
 }
 
 TEST_F(ServicesTest, BroadcasterMatchesTypeTextsExactly) {

@@ -11,7 +11,7 @@ namespace {
 const std::string kBgLine = "---------------------in bgMode--_stage.frameRate-";
 
 class Lifecycle : public ServicesTest {
-protected:
+  protected:
     void SetUp() override {
         launch(kAndroid);
         auto& b = EventBroadcaster::getIns();
@@ -37,7 +37,7 @@ TEST_F(Lifecycle, DeactivateThenActivate) {
     EXPECT_EQ(player->sound().volume(), 0);
     EXPECT_TRUE(ne.gamePaused);
     EXPECT_EQ(player->stage().frameRate(), 1e-7);
-    EXPECT_EQ(pausedAt, std::vector<double>{24});  // announced before the rate drops
+    EXPECT_EQ(pausedAt, std::vector<double>{24}); // announced before the rate drops
     EXPECT_EQ(takeTrace(), Lines{kBgLine + numberText(1e-7)});
 
     player->postActivate();
@@ -45,13 +45,13 @@ TEST_F(Lifecycle, DeactivateThenActivate) {
     EXPECT_EQ(player->sound().volume(), 1);
     EXPECT_FALSE(ne.gamePaused);
     EXPECT_EQ(player->stage().frameRate(), 24);
-    EXPECT_EQ(resumedAt, std::vector<double>{24});  // announced after the rate is back
+    EXPECT_EQ(resumedAt, std::vector<double>{24}); // announced after the rate is back
     EXPECT_EQ(pausedAt.size(), 1u);
     EXPECT_EQ(takeTrace(), Lines{});
 }
 
 TEST_F(Lifecycle, ActivateWithoutDeactivateRepeatsTheSameSteps) {
-    player->sound().setVolume(0);  // the game's mute switch
+    player->sound().setVolume(0); // the game's mute switch
     player->postActivate();
     player->dispatchPending();
     EXPECT_EQ(player->stage().frameRate(), 24);
@@ -78,7 +78,7 @@ TEST_F(Lifecycle, BackKeyChangesNothing) {
         SCOPED_TRACE(code);
         Event e(EventType::KeyDown, false, true);
         e.keyCode = code;
-        EXPECT_TRUE(player->app().dispatchEvent(e));  // the default action stays
+        EXPECT_TRUE(player->app().dispatchEvent(e)); // the default action stays
         EXPECT_EQ(takeTrace(), Lines{"BACKSPACE or BACK is pressed"});
         EXPECT_FALSE(NE::getIns().gamePaused);
         EXPECT_EQ(player->stage().frameRate(), 24);
@@ -93,7 +93,7 @@ TEST_F(Lifecycle, BackKeyChangesNothing) {
 TEST_F(Lifecycle, InitTwiceSubscribesOnce) {
     player->postDeactivate();
     player->dispatchPending();
-    NE::getIns().init();  // in the background: must not take 1e-7 as the game's frame rate
+    NE::getIns().init(); // in the background: must not take 1e-7 as the game's frame rate
     player->postActivate();
     player->dispatchPending();
     EXPECT_EQ(player->stage().frameRate(), 24);
@@ -125,7 +125,7 @@ TEST_F(Lifecycle, QuitHoldsTheExitBackAndRetriesEvery100ms) {
     pass(100);
     EXPECT_EQ(platform.exitRequests, 4);
     EXPECT_EQ(platform.exitsCancelled, 4);
-    EXPECT_FALSE(player->shutdown());  // the host's own close is held back the same way
+    EXPECT_FALSE(player->shutdown()); // the host's own close is held back the same way
     pass(100);
     EXPECT_EQ(platform.exitRequests, 5);
 }

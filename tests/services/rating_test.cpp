@@ -6,7 +6,7 @@ namespace mg::testing {
 namespace {
 
 class Rating : public ServicesTest {
-protected:
+  protected:
     Rating() {
         config.wallClockMs = [this] { return wallClock; };
     }
@@ -33,9 +33,12 @@ TEST_F(Rating, TextsFollowTheDeviceLanguageExactlyAsReported) {
     const Case cases[] = {
         {"zh-CN", "评价我们", "喜欢这个游戏吗？就请支持我们吧!", "现在评价", "稍后再说", "别再问啦"},
         {"zh-TW", "評價我們", "喜歡這個遊戲嗎？就請支持我們吧!", "現在評價", "稍後再說", "別再問啦"},
-        {"zh-HK", "Rate Us", "Like this game? Please support us!", "Rate Now", "Ask Me Later", "Don't ask again"},
-        {"zh-SG", "Rate Us", "Like this game? Please support us!", "Rate Now", "Ask Me Later", "Don't ask again"},
-        {"en", "Rate Us", "Like this game? Please support us!", "Rate Now", "Ask Me Later", "Don't ask again"},
+        {"zh-HK", "Rate Us", "Like this game? Please support us!", "Rate Now", "Ask Me Later",
+         "Don't ask again"},
+        {"zh-SG", "Rate Us", "Like this game? Please support us!", "Rate Now", "Ask Me Later",
+         "Don't ask again"},
+        {"en", "Rate Us", "Like this game? Please support us!", "Rate Now", "Ask Me Later",
+         "Don't ask again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
@@ -79,7 +82,8 @@ TEST_F(Rating, PromptShowsOnTheThirdLaunchOverTheGame) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Prompt is showing");
     float x, y;
-    for (const char* text : {"Rate Us", "Like this game? Please support us!", "Rate Now", "Ask Me Later", "Don't ask again"})
+    for (const char* text :
+         {"Rate Us", "Like this game? Please support us!", "Rate Now", "Ask Me Later", "Don't ask again"})
         EXPECT_TRUE(findDrawnText(text, x, y)) << text;
     // Its own store, not the game's save record.
     EXPECT_NE(platform.storage[RatingPrompt::STORE_NAME].find("\"launches\":3"), std::string::npos);
@@ -97,11 +101,23 @@ struct AnswerCase {
 
 TEST_F(Rating, EachAnswerLeavesOnlyItsLogLine) {
     const AnswerCase cases[] = {
-        {"rate on Android", kAndroid, false, "Rate Now", "User did rate!",
+        {"rate on Android",
+         kAndroid,
+         false,
+         "Rate Now",
+         "User did rate!",
          {"https://play.google.com/store/apps/details?id=com.example.marrowgate"}},
-        {"rate on iOS, with the system's review view", kIOS, false, "Rate Now", "User did rate!",
+        {"rate on iOS, with the system's review view",
+         kIOS,
+         false,
+         "Rate Now",
+         "User did rate!",
          {"https://apps.apple.com/app/id1000000001?action=write-review"}},
-        {"rate for the Amazon store", kAndroid, true, "Rate Now", "User did rate!",
+        {"rate for the Amazon store",
+         kAndroid,
+         true,
+         "Rate Now",
+         "User did rate!",
          {"https://www.amazon.com/gp/mas/dl/android?p=com.example.marrowgate"}},
         {"later", kAndroid, false, "Ask Me Later", "user declined to rate.", {}},
         {"never", kAndroid, false, "Don't ask again", "user will never rate!", {}},
@@ -132,7 +148,8 @@ TEST_F(Rating, RateAndNeverStopAsking) {
     for (const char* answer : {"Rate Now", "Don't ask again"}) {
         SCOPED_TRACE(answer);
         platform.storage.clear();
-        for (int i = 0; i < 3; ++i) relaunch(kAndroid);
+        for (int i = 0; i < 3; ++i)
+            relaunch(kAndroid);
         tapButton(answer);
         for (int i = 0; i < 4; ++i) {
             wallClock += 2 * kDay;
@@ -143,7 +160,8 @@ TEST_F(Rating, RateAndNeverStopAsking) {
 }
 
 TEST_F(Rating, LaterAsksAgainAfterADayAndThreeMoreLaunches) {
-    for (int i = 0; i < 3; ++i) relaunch(kAndroid);
+    for (int i = 0; i < 3; ++i)
+        relaunch(kAndroid);
     tapButton("Ask Me Later");
     // Three more launches within the day: not yet.
     for (int i = 0; i < 3; ++i) {
@@ -151,7 +169,7 @@ TEST_F(Rating, LaterAsksAgainAfterADayAndThreeMoreLaunches) {
         relaunch(kAndroid);
         EXPECT_FALSE(promptUp());
     }
-    wallClock += kDay;  // a day has passed, and three launches since the answer
+    wallClock += kDay; // a day has passed, and three launches since the answer
     player->postInvoke();
     player->dispatchPending();
     EXPECT_TRUE(promptUp());
@@ -167,7 +185,8 @@ TEST_F(Rating, LaterAsksAgainAfterADayAndThreeMoreLaunches) {
 
 TEST_F(Rating, NoNetworkWhenDue) {
     config.network = false;
-    for (int i = 0; i < 3; ++i) relaunch(kAndroid);
+    for (int i = 0; i < 3; ++i)
+        relaunch(kAndroid);
     EXPECT_FALSE(promptUp());
     Lines lines = takeTrace();
     ASSERT_FALSE(lines.empty());

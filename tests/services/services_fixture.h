@@ -27,7 +27,7 @@ inline const std::string kAppleID = "1000000001";
 // Answers the exit request the way a host does when the user closes its window: by raising the
 // application's cancelable exiting event.
 class ExitingPlatform : public NullPlatform {
-public:
+  public:
     void requestExit() override {
         NullPlatform::requestExit();
         if (!player || !raiseExiting) return;
@@ -41,7 +41,7 @@ public:
 };
 
 class ServicesTest : public ::testing::Test {
-protected:
+  protected:
     ServicesTest() {
         ClipDef root;
         root.name = "ServicesTestRoot";
@@ -53,8 +53,8 @@ protected:
     ~ServicesTest() override { endProcess(); }
 
     // A new process: a player on the (kept) platform, the stage handed over, the app started.
-    void launch(const std::string& os, const std::string& language = "en", const std::string& adMode = "unsupported",
-                bool startServices = true) {
+    void launch(const std::string& os, const std::string& language = "en",
+                const std::string& adMode = "unsupported", bool startServices = true) {
         platform.os = os;
         platform.language = language;
         ServicesConfig cfg = config;
@@ -68,7 +68,7 @@ protected:
             MoxAne::getIns().RateBox(kAppleID);
         }
         player->start();
-        player->postInvoke();  // the launch itself
+        player->postInvoke(); // the launch itself
         player->dispatchPending();
     }
 
@@ -80,7 +80,8 @@ protected:
         player.reset();
     }
 
-    void relaunch(const std::string& os, const std::string& language = "en", const std::string& adMode = "unsupported") {
+    void relaunch(const std::string& os, const std::string& language = "en",
+                  const std::string& adMode = "unsupported") {
         endProcess();
         launch(os, language, adMode);
     }
