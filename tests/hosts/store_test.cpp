@@ -95,7 +95,7 @@ TEST(FileStorage, AFlushKilledAtAnyMomentLeavesOldOrNew) {
             FileStorage child(dir.path);
             for (int i = 0;; ++i) child.write("Marrowgate", record(round * 1000 + i));
         }
-        usleep(std::uniform_int_distribution<int>(0, 3000)(rng));
+        usleep(std::uniform_int_distribution<int>(0, 25000)(rng));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         std::string after = *files.read("Marrowgate");
