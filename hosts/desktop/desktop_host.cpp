@@ -192,8 +192,11 @@ void DesktopHost::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST: setActive(false); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // The window lost its picture: show the last frame again, without a tick.
+            // The window lost its picture: show the stage again, without a tick. The draw list
+            // is made anew first: events delivered since the last frame may have removed
+            // instances whose texts it still points into.
             if (m_presents > 0) {
+                p->draw();
                 drawAndShow(p->drawList());
                 ++m_repaints;
             }
@@ -233,11 +236,13 @@ void DesktopHost::handle(const SDL_Event& e) {
     }
 }
 
-std::string DesktopHost::textLanguage() {
+std::string textLanguageFor(const std::string& deviceLanguage) {
     const std::optional<std::string>& chosen = MoxAne::getIns().SpecifiedLanguage;
     if (chosen && !chosen->empty()) return *chosen;
-    return m_platform ? m_platform->deviceLanguage() : std::string("en");
+    return deviceLanguage;
 }
+
+std::string DesktopHost::textLanguage() { return textLanguageFor(m_platform ? m_platform->deviceLanguage() : "en"); }
 
 void DesktopHost::drawAndShow(const DrawList& list) {
     Player* p = player();

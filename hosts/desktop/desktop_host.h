@@ -13,6 +13,10 @@
 
 namespace mg::desktop {
 
+// The language whose CJK face Han text takes: the one the player chose in the game, else the
+// device's. Read without the facade's language lookup, which writes a trace line each time.
+std::string textLanguageFor(const std::string& deviceLanguage);
+
 class DesktopHost {
 public:
     explicit DesktopHost(HostOptions options);
@@ -45,7 +49,6 @@ public:
     uint64_t repaints() const { return m_repaints; }
     // Window coordinates to stage coordinates (the stage fills the window in both directions).
     void toStage(int wx, int wy, float& sx, float& sy) const;
-    // The language whose CJK face Han text takes: the one chosen in the game, or the device's.
     std::string textLanguage();
 
 private:

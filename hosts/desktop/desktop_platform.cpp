@@ -69,7 +69,7 @@ void DesktopPlatform::openUrl(const std::string& url) {
         return;
     }
     m_opened.push_back(url);
-    if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "marrowgate: could not open %s: %s\n", url.c_str(), SDL_GetError());
+    if (m_opener(url.c_str()) != 0) std::fprintf(stderr, "marrowgate: could not open %s: %s\n", url.c_str(), SDL_GetError());
 }
 
 void DesktopPlatform::setKeepAwake(bool keepAwake) {

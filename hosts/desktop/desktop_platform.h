@@ -48,6 +48,8 @@ public:
     bool exitRequested() const { return m_exitRequested; }
     const std::vector<std::string>& opened() const { return m_opened; }
     const std::string& dataDir() const { return m_storage.dir(); }
+    // What hands a link to the system browser (SDL_OpenURL unless replaced); 0 on success.
+    void setOpener(std::function<int(const char*)> opener) { m_opener = std::move(opener); }
     // Debug lines go to standard output unless this is off (tests keep them).
     void setEcho(bool echo) { m_echo = echo; }
     const std::vector<std::string>& lines() const { return m_lines; }
@@ -57,6 +59,7 @@ private:
     FileStorage m_storage;
     Audio& m_audio;
     Presenter m_present;
+    std::function<int(const char*)> m_opener = SDL_OpenURL;
     std::string m_language, m_os;
     std::vector<std::string> m_opened;
     std::vector<std::string> m_lines;

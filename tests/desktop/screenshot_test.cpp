@@ -1,0 +1,172 @@
+// Game screens drawn by the desktop renderer, saved as PNG (docs/screenshots holds a set). The
+// game runs in the headless harness; its draw list goes through the same renderer as the
+// window's. Each screen is also checked: it shows what it should, and no character on it lacks
+// a glyph in the face chosen for it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "hosts/common/harness.h"
+#include "hosts/desktop/desktop_host.h"
+#include "hosts/desktop/text_layout.h"
+#include "runtime/player.h"
+#include "shell/root_timeline.h"
+
+namespace mg::desktop {
+namespace {
+
+using testing::Canvas;
+
+struct Language {
+    const char* code;
+    const char* button;
+};
+const Language kEnglish{"en", nullptr}, kArabic{"ar", "langBtn6"}, kThai{"th", "langBtn11"},
+    kJapanese{"ja", "langBtn14"}, kTraditional{"zh-TW", "langBtn16"};
+
+::testing::AssertionResult take(GameHarness& h, const char* button) {
+    if (!h.untilButton(button, 20000))
+        return ::testing::AssertionFailure() << "button " << button << " never came alive (root on " << h.rootFrame()
+                                             << " \"" << h.rootLabel() << "\")";
+    std::string err = h.tap(button);
+    if (!err.empty()) return ::testing::AssertionFailure() << err;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult chooseLanguage(GameHarness& h, const Language& lang) {
+    if (!h.untilButton("playbutton", 2000)) return ::testing::AssertionFailure() << "no title";
+    if (lang.button) {
+        if (auto r = take(h, lang.button); !r) return r;
+        if (!h.untilButton("playbutton", 2000)) return ::testing::AssertionFailure() << "the title did not come back";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> texts(const DrawList& list) {
+    std::vector<std::string> out;
+    for (const DrawItem& d : list.items)
+        if (d.op == DrawOp::Text) out.emplace_back(d.text);
+    return out;
+}
+
+bool anyTextHas(const DrawList& list, char32_t from, char32_t to) {
+    for (const std::string& t : texts(list))
+        for (char32_t c : decodeUtf8(t))
+            if (c >= from && c <= to) return true;
+    return false;
+}
+
+bool anyTextEquals(const DrawList& list, const std::string& s) {
+    for (const std::string& t : texts(list))
+        if (t == s) return true;
+    return false;
+}
+
+// Characters of the screen's texts that the face chosen for them cannot draw.
+std::string missingGlyphs(const DrawList& list, const std::string& language, FontSet& fonts) {
+    std::string missing;
+    Coverage cov = [&](Face f, char32_t c) { return fonts.covers(f, c); };
+    for (const std::string& t : texts(list)) {
+        std::u32string all = decodeUtf8(t);
+        size_t from = 0;
+        while (from <= all.size()) {
+            size_t to = all.find(U'\n', from);
+            if (to == std::u32string::npos) to = all.size();
+            for (const TextRun& run : layoutLine(std::u32string_view(all).substr(from, to - from), language, cov))
+                for (char32_t c : decodeUtf8(run.utf8))
+                    if (c > U' ' && !fonts.covers(run.face, c)) missing += "\"" + t + "\": U+" + std::to_string(c) + "\n";
+            from = to + 1;
+        }
+    }
+    return missing;
+}
+
+class Screens : public ::testing::Test {
+protected:
+    // Draws the game's last frame at the stage's size, checks its glyphs, saves it.
+    void shoot(GameHarness& h, const std::string& name) {
+        // The stage as it stands: a tap delivered since the last frame may have changed it.
+        h.player().draw();
+        const DrawList& list = h.player().drawList();
+        std::string lang = textLanguageFor(h.platform().language);
+        Canvas canvas(960, 540);
+        canvas.draw(list, 960, 540, lang);
+        EXPECT_EQ(missingGlyphs(list, lang, canvas.renderer().text().fonts()), "") << name;
+        // Something was drawn: most of the picture is not the clear colour.
+        EXPECT_GT(canvas.countNot(Color{255, 255, 255, 255}, 0, 0, 960, 540), 960 * 540 / 2) << name;
+        std::string path = testing::screenshotDir() + "/" + name + ".png";
+        EXPECT_TRUE(canvas.savePng(path)) << path;
+    }
+};
+
+TEST_F(Screens, TitleInFiveLanguages) {
+    struct Case {
+        Language lang;
+        char32_t from, to;  // a script the title's captions must show
+    } cases[] = {
+        {kEnglish, U'A', U'z'},      {kArabic, 0x0600, 0x06FF}, {kThai, 0x0E00, 0x0E7F},
+        {kJapanese, 0x3040, 0x30FF}, {kTraditional, 0x4E00, 0x9FFF},
+    };
+    for (const Case& c : cases) {
+        GameHarness h;
+        ASSERT_TRUE(h.ok());
+        ASSERT_TRUE(chooseLanguage(h, c.lang)) << c.lang.code;
+        h.tick(6);  // the caption clips settle on their language
+        EXPECT_TRUE(anyTextHas(h.player().drawList(), c.from, c.to)) << c.lang.code;
+        shoot(h, std::string("title-") + c.lang.code);
+    }
+}
+
+TEST_F(Screens, ChoicePoint) {
+    GameHarness h;
+    ASSERT_TRUE(take(h, "playbutton"));
+    ASSERT_TRUE(take(h, "afterAdBtn"));
+    ASSERT_TRUE(take(h, "skipbutton"));
+    ASSERT_TRUE(h.untilButton("sneakin", 5000));
+    EXPECT_EQ(h.rootLabel(), "firstchoice");
+    shoot(h, "choice-first");
+}
+
+// A fail screen once its counters are written: in English, and in Arabic, where the counters
+// must read left to right inside right-to-left captions.
+TEST_F(Screens, FailScreenWithCounters) {
+    for (const Language& lang : {kEnglish, kArabic}) {
+        GameHarness h;
+        ASSERT_TRUE(chooseLanguage(h, lang));
+        ASSERT_TRUE(take(h, "playbutton"));
+        ASSERT_TRUE(take(h, "afterAdBtn"));
+        ASSERT_TRUE(take(h, "skipbutton"));
+        ASSERT_TRUE(take(h, "sneakin"));
+        ASSERT_TRUE(take(h, "antigravity"));
+        ASSERT_TRUE(h.untilButton("retry", 5000));
+        h.tick(20);
+        EXPECT_TRUE(anyTextEquals(h.player().drawList(), "1")) << "the fail counters show 1";
+        if (lang.code == std::string("ar")) EXPECT_TRUE(anyTextHas(h.player().drawList(), 0x0600, 0x06FF));
+        shoot(h, std::string("fail-") + lang.code);
+    }
+}
+
+TEST_F(Screens, MedalsScreen) {
+    GameHarness h;
+    ASSERT_TRUE(take(h, "medalsbutton"));
+    h.tick(30);
+    EXPECT_EQ(h.rootLabel(), "medals");
+    shoot(h, "medals");
+}
+
+// A credits roll, in English and in Arabic, where Latin names sit inside right-to-left lines.
+TEST_F(Screens, CreditsRoll) {
+    for (const Language& lang : {kEnglish, kArabic}) {
+        GameHarness h;
+        ASSERT_TRUE(chooseLanguage(h, lang));
+        h.root()->gotoAndPlay("bustcredits");
+        ASSERT_TRUE(h.untilClip("BustCredits", 200, 2000));
+        if (lang.code == std::string("ar")) EXPECT_TRUE(anyTextHas(h.player().drawList(), 0x0600, 0x06FF));
+        shoot(h, std::string("credits-") + lang.code);
+    }
+}
+
+} // namespace
+} // namespace mg::desktop
