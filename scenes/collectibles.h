@@ -17,26 +17,26 @@ struct PaintingSpec {
     std::string button;
     ButtonEvent event = ButtonEvent::Tap;
     std::string handler;
-    std::string flag;  // save field remembering the find
+    std::string flag; // save field remembering the find
 };
 
 const std::vector<PaintingSpec>& paintingTable();
 
 class Painting : public Clip {
-public:
+  public:
     Painting(const ClipInit& init, const PaintingSpec& spec);
 
-private:
+  private:
     void found();
     const PaintingSpec& m_spec;
 };
 
 // `WINError1s`: frame 1 the window with its button `pokebutt`, frame 2 its look after a press.
 class ErrorWindow : public Clip {
-public:
+  public:
     explicit ErrorWindow(const ClipInit& init);
 
-private:
+  private:
     void pokebutton1Clicked();
 };
 

@@ -82,9 +82,8 @@ PickTransScene::PickTransScene(const ClipInit& init) : Clip(init) {
         if (RootTimeline::of(*this).pickskip == 1) gotoAndPlay("ww2");
     });
     addFrameScript(kWiringFrame, [this] {
-        attachOptions(*this, ButtonEvent::Tap, kPickOptions, [this](const ChoiceOption& o) {
-            take(static_cast<int>(&o - kPickOptions));
-        });
+        attachOptions(*this, ButtonEvent::Tap, kPickOptions,
+                      [this](const ChoiceOption& o) { take(static_cast<int>(&o - kPickOptions)); });
     });
     // Time is up: the options die and the scene plays on into the debris and its fail screen.
     addFrameScript(kClosingFrame, [this] { detachOptions(*this, ButtonEvent::Tap, kPickOptions); });
@@ -174,7 +173,8 @@ NeckScene::NeckScene(const ClipInit& init) : Clip(init) {
 
 void registerStoryScenes(ClassRegistry& reg) {
     for (const EndJumpSpec& spec : endJumpTable())
-        reg.add(spec.className, [&spec](const ClipInit& i) { return std::make_unique<EndJumpScene>(i, spec); });
+        reg.add(spec.className,
+                [&spec](const ClipInit& i) { return std::make_unique<EndJumpScene>(i, spec); });
     reg.add<PickTransScene>("PickTransScene");
     reg.add<SleepingScene>("SleepingScene");
     reg.add<LiquidScene>("LiquidScene");
@@ -200,7 +200,8 @@ void expectStoryScenes(content::Expectations& e) {
         e.scriptedFrame(pick, f);
     e.labelReaches(pick, "ww2", PickTransScene::kWiringFrame);
     for (const ChoiceOption& o : kPickOptions) {
-        e.instanceSpan(pick, PickTransScene::kWiringFrame, PickTransScene::kClosingFrame, o.button, PK::Button);
+        e.instanceSpan(pick, PickTransScene::kWiringFrame, PickTransScene::kClosingFrame, o.button,
+                       PK::Button);
         e.label(root, o.label);
     }
     e.placedOn(pick, PickTransScene::kStopFrame, "FAILDebrisTimeOut");
@@ -216,7 +217,8 @@ void expectStoryScenes(content::Expectations& e) {
     e.scriptedFrame(sleeping, SleepingScene::kLoopFrame);
     e.labelReaches(sleeping, "sleepingloop", SleepingScene::kLoopFrame);
     for (const ChoiceOption& o : kSleepingOptions) {
-        e.instanceSpan(sleeping, SleepingScene::kWiringFrame, SleepingScene::kLoopFrame, o.button, PK::Button);
+        e.instanceSpan(sleeping, SleepingScene::kWiringFrame, SleepingScene::kLoopFrame, o.button,
+                       PK::Button);
         e.label(root, o.label);
     }
     e.placedOn(root, 688, sleeping);
@@ -226,7 +228,8 @@ void expectStoryScenes(content::Expectations& e) {
     for (int f : {LiquidScene::kWiringFrame, LiquidScene::kSkipClosesFrame, LiquidScene::kStopFrame})
         e.scriptedFrame(liquid, f);
     e.label(liquid, "skipped");
-    e.instanceSpan(liquid, LiquidScene::kWiringFrame, LiquidScene::kSkipClosesFrame, "skipbutton", PK::Button);
+    e.instanceSpan(liquid, LiquidScene::kWiringFrame, LiquidScene::kSkipClosesFrame, "skipbutton",
+                   PK::Button);
     e.instanceSpan(liquid, LiquidScene::kWiringFrame, LiquidScene::kStopFrame, "mispel", PK::Button);
     e.placedOn(liquid, LiquidScene::kStopFrame, "FAILLiquidifiator");
     e.placedOn(root, 420, liquid);

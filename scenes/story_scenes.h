@@ -15,35 +15,35 @@ namespace mg {
 
 struct EndJumpSpec {
     std::string className;
-    int frame = 0;            // the one scripted frame
-    std::string label;        // the root label it plays
+    int frame = 0;     // the one scripted frame
+    std::string label; // the root label it plays
     bool stopsSounds = false;
-    int rootFrame = 0;        // the root frame the scene is placed on (the first, for a span)
+    int rootFrame = 0; // the root frame the scene is placed on (the first, for a span)
 };
 
 const std::vector<EndJumpSpec>& endJumpTable();
 
 class EndJumpScene : public Clip {
-public:
+  public:
     EndJumpScene(const ClipInit& init, const EndJumpSpec& spec);
 };
 
 // Under "picktrans" and "picktrans2": gun, plane or bomb while frames 452 to 1121 show; then
 // the scene plays on into its nested time-out fail screen and stops on 1168.
 class PickTransScene : public Clip {
-public:
+  public:
     static constexpr int kWiringFrame = 452;
     static constexpr int kClosingFrame = 1122;
     static constexpr int kStopFrame = 1168;
     explicit PickTransScene(const ClipInit& init);
 
-private:
+  private:
     void take(int option);
 };
 
 // Under "sleepingstart": two press options from frame 74 on, looping until one is pressed.
 class SleepingScene : public Clip {
-public:
+  public:
     static constexpr int kWiringFrame = 74;
     static constexpr int kLoopFrame = 171;
     explicit SleepingScene(const ClipInit& init);
@@ -51,31 +51,31 @@ public:
 
 // Under "liquid": a skip to "skipped" live from 89 to 462, and the hidden `mispel` button.
 class LiquidScene : public Clip {
-public:
+  public:
     static constexpr int kWiringFrame = 89;
     static constexpr int kSkipClosesFrame = 463;
     static constexpr int kStopFrame = 585;
     explicit LiquidScene(const ClipInit& init);
 
-private:
+  private:
     void skipbuttonClicked();
     void mispelbuttonClicked();
 };
 
 // Under "start": skip straight to the first choice from frame 28; "museumintro" on 508.
 class TVIntro : public Clip {
-public:
+  public:
     static constexpr int kWiringFrame = 28;
     static constexpr int kEndFrame = 508;
     explicit TVIntro(const ClipInit& init);
 
-private:
+  private:
     void skipbuttonClicked();
 };
 
 // Under "jumble": every pass adds 2 to `likead6`; the pass that makes it 6 awards "d6".
 class JumbleHopperScene : public Clip {
-public:
+  public:
     static constexpr int kCountFrame = 288;
     static constexpr int kStopFrame = 344;
     explicit JumbleHopperScene(const ClipInit& init);
@@ -83,7 +83,7 @@ public:
 
 // Under "neck": the "bunp" medal on 187.
 class NeckScene : public Clip {
-public:
+  public:
     static constexpr int kMedalFrame = 187;
     static constexpr int kStopFrame = 206;
     explicit NeckScene(const ClipInit& init);

@@ -37,25 +37,30 @@ ChoiceOption option(const char* button, const char* label, bool stopsSounds = tr
 
 const std::vector<TimedChoiceSpec>& timedChoiceTable() {
     using E = ButtonEvent;
+    // clang-format off
     static const std::vector<TimedChoiceSpec> table = {
+        // scene, options, event, W, E, miss label, miss stops sounds, root frame
         {"bustinFirstScene",
          {option("kick", "timedkick"), option("ram", "timedram"), option("jump", "timedjump")},
          E::Tap, 39, 90, "timed1miss", false, 128},
         {"timed2scene",
          {option("lance", "lance"), option("shield", "shield"), option("mace", "mace")},
          E::Tap, 53, 97, "timed2miss", true, 174},
-        {"timed3Scene", {option("towcable", "towcable"), option("basket", "basket")},
+        {"timed3Scene",
+         {option("towcable", "towcable"), option("basket", "basket")},
          E::Tap, 50, 150, "timed3fail", true, 213},
         // The rock lets the scene's sound run on into the climb out of the pit.
-        {"Timed4Scene", {option("branch", "branch"), option("rock", "rock", false)},
+        {"Timed4Scene",
+         {option("branch", "branch"), option("rock", "rock", false)},
          E::Press, 144, 173, "timed4fail", true, 247},
-        {"timed5Scene", {option("bubble", "bubble"), option("snade", "snade")},
+        {"timed5Scene",
+         {option("bubble", "bubble"), option("snade", "snade")},
          E::Press, 41, 70, "t5fail", false, 277},
         {"TFinalScene",
-         {option("drive", "finaldrive"), option("bribe", "bribe"),
-          option("diamondkick", "diamondkick")},
+         {option("drive", "finaldrive"), option("bribe", "bribe"), option("diamondkick", "diamondkick")},
          E::Tap, 38, 253, "t6time", false, 315},
     };
+    // clang-format on
     return table;
 }
 
@@ -80,7 +85,8 @@ void TimedChoice::close() {
 
 void registerTimedChoices(ClassRegistry& reg) {
     for (const TimedChoiceSpec& spec : timedChoiceTable())
-        reg.add(spec.className, [&spec](const ClipInit& i) { return std::make_unique<TimedChoice>(i, spec); });
+        reg.add(spec.className,
+                [&spec](const ClipInit& i) { return std::make_unique<TimedChoice>(i, spec); });
 }
 
 void expectTimedChoices(content::Expectations& e) {

@@ -18,9 +18,9 @@ namespace mg {
 enum class ButtonEvent { Tap, Press };
 
 struct ChoiceOption {
-    std::string button;   // instance name in the scene
-    std::string handler;  // the handler's name, as the driver shows it
-    std::string label;    // the root label the option plays
+    std::string button;  // instance name in the scene
+    std::string handler; // the handler's name, as the driver shows it
+    std::string label;   // the root label the option plays
     bool stopsSounds = true;
 };
 
@@ -32,23 +32,23 @@ void detachOptions(Clip& clip, ButtonEvent event, std::span<const ChoiceOption> 
 
 struct TimedChoiceSpec {
     std::string className;
-    std::vector<ChoiceOption> options;  // in the order their handlers are attached
+    std::vector<ChoiceOption> options; // in the order their handlers are attached
     ButtonEvent event = ButtonEvent::Tap;
-    int wiringFrame = 0;   // W: the window opens
-    int closingFrame = 0;  // E: the window has closed; the miss is played
+    int wiringFrame = 0;  // W: the window opens
+    int closingFrame = 0; // E: the window has closed; the miss is played
     std::string missLabel;
     bool missStopsSounds = false;
-    int rootFrame = 0;     // the root frame the scene is placed on
+    int rootFrame = 0; // the root frame the scene is placed on
 };
 
 // The six timed choices of the bust-in chain, in story order.
 const std::vector<TimedChoiceSpec>& timedChoiceTable();
 
 class TimedChoice : public Clip {
-public:
+  public:
     TimedChoice(const ClipInit& init, const TimedChoiceSpec& spec);
 
-private:
+  private:
     void take(const ChoiceOption& option);
     void close();
     const TimedChoiceSpec& m_spec;

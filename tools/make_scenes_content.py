@@ -154,8 +154,7 @@ def button(name, x, y, w, h, label, depth, first=None, last=None, fill=BTN, size
 
 
 def child(clip, depth, first, last, x=0, y=0, name=None, scale=None):
-    p = {"depth": depth, "clip": clip, "first": first, "last": last, "x": x, "y": y}
-    if name: p["name"] = name
+    p = {"depth": depth, "name": name or clip, "clip": clip, "first": first, "last": last, "x": x, "y": y}
     if scale:
         p["sx"] = scale
         p["sy"] = scale

@@ -15,7 +15,7 @@ using routes::soundPlaying;
 using routes::stored;
 
 struct Find {
-    const char* painting;  // clip class
+    const char* painting; // clip class
     const char* button;
     How how;
     const char* flag;
@@ -61,7 +61,8 @@ TEST(Paintings, AllSevenFoundAwardObscure) {
         ASSERT_TRUE(find(h, f)) << f.painting;
         expectFirstFind(h, f, ++count);
         EXPECT_EQ(saved(h, "obscureach"), count == 7 ? 1 : 0);
-        if (f.button == std::string("theking")) ASSERT_TRUE(routes::walk(h, {{"retroroom", How::Press}, {"mushroom"}}));
+        if (f.button == std::string("theking"))
+            ASSERT_TRUE(routes::walk(h, {{"retroroom", How::Press}, {"mushroom"}}));
         if (f.button == std::string("zeus")) ASSERT_TRUE(routes::walk(h, {{"robot"}}));
     }
     EXPECT_EQ(stored(h, "obscureach"), 1);
@@ -84,7 +85,7 @@ TEST(Paintings, FoundAgainCountsNothing) {
     ASSERT_TRUE(routes::walk(h, {{"skipbutton"}, {"menubutton"}}));
     ASSERT_TRUE(routes::toOpening(h));
     ASSERT_TRUE(routes::waitClip(h, "lolwutpress"));
-    h.tick(30);  // the chime of the first find has long ended
+    h.tick(30); // the chime of the first find has long ended
     ASSERT_FALSE(soundPlaying(h, "paintingpress"));
     h.root()->lastPopup.reset();
     ASSERT_EQ(h.tap("lolwutpainting"), "");
@@ -134,13 +135,12 @@ TEST(ErrorWindow, ThirdPressOverSeveralShowingsAwardsGlitch) {
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(routes::waitClip(h, "WINError1s"));
-        EXPECT_EQ(h.findClip("WINError1s")->currentFrame(), 1);  // a fresh window each showing
+        EXPECT_EQ(h.findClip("WINError1s")->currentFrame(), 1); // a fresh window each showing
         ASSERT_EQ(h.press("pokebutt"), "");
         EXPECT_EQ(saved(h, "pokenumber"), n);
         EXPECT_EQ(saved(h, "glitchach"), n == 3 ? 1 : 0);
         // Leave through the retro choice's crowbar fail and step back to the sleeping guard.
-        if (n < 3)
-            ASSERT_TRUE(routes::walk(h, {{"crowbarchoice"}, {"stepback"}, {"retroroom", How::Press}}));
+        if (n < 3) ASSERT_TRUE(routes::walk(h, {{"crowbarchoice"}, {"stepback"}, {"retroroom", How::Press}}));
     }
     EXPECT_EQ(h.root()->lastPopup, "glitch");
 }

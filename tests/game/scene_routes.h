@@ -37,7 +37,9 @@ inline double stored(GameHarness& h, const std::string& field) {
 }
 
 // Puts a record in storage before the title first opens it (call before the first tick).
-inline void seedRecord(GameHarness& h, const std::string& json) { h.platform().storageWrite("Marrowgate", json); }
+inline void seedRecord(GameHarness& h, const std::string& json) {
+    h.platform().storageWrite("Marrowgate", json);
+}
 
 // Waits (at most `max` frames) until `button` has a handler, then taps or presses it.
 inline ::testing::AssertionResult take(GameHarness& h, const Step& s, int max = 20000) {
@@ -57,7 +59,8 @@ inline ::testing::AssertionResult walk(GameHarness& h, std::initializer_list<Ste
 
 // From launch through the title and the hold gate into the opening scene.
 inline ::testing::AssertionResult toOpening(GameHarness& h) {
-    if (!h.ok()) return ::testing::AssertionFailure() << "content: " << (h.errors().empty() ? "" : h.errors()[0]);
+    if (!h.ok())
+        return ::testing::AssertionFailure() << "content: " << (h.errors().empty() ? "" : h.errors()[0]);
     return walk(h, {{"playbutton"}, {"afterAdBtn"}});
 }
 
@@ -87,12 +90,15 @@ inline ::testing::AssertionResult toSneakinStart(GameHarness& h) {
 }
 
 // The right options of the bust-in chain, from the first choice to the bust-through ending.
-inline constexpr Step kBustRoute[] = {{"bustin"}, {"ram"}, {"shield"}, {"towcable"},
-                                      {"rock", How::Press}, {"bubble", How::Press}, {"diamondkick"}};
+inline constexpr Step kBustRoute[] = {
+    {"bustin"},     {"ram"}, {"shield"}, {"towcable"}, {"rock", How::Press}, {"bubble", How::Press},
+    {"diamondkick"}};
 // From "sneakinstart" to the sneak ending.
-inline constexpr Step kSneakRoute[] = {{"teleporter"}, {"penny"}, {"wire"}, {"hammer"}, {"plank"}, {"sdiamond"}};
+inline constexpr Step kSneakRoute[] = {{"teleporter"}, {"penny"}, {"wire"},
+                                       {"hammer"},     {"plank"}, {"sdiamond"}};
 // From "sneakinstart" to the epic ending.
-inline constexpr Step kEpicRoute[] = {{"pick"}, {"plane"}, {"retroroom", How::Press}, {"mushroom"}, {"robot"}};
+inline constexpr Step kEpicRoute[] = {
+    {"pick"}, {"plane"}, {"retroroom", How::Press}, {"mushroom"}, {"robot"}};
 
 // Takes the first `count` steps of a route (all of them by default).
 template <size_t N>

@@ -27,7 +27,7 @@ int labelFrame(GameHarness& h, const char* clip, const char* label) {
 TEST(Endings, BustThroughByTapsAlone) {
     GameHarness h;
     ASSERT_TRUE(routes::toFirstChoice(h));
-    ASSERT_TRUE(routes::walkRoute(h, routes::kBustRoute, 6));  // up to the bubble
+    ASSERT_TRUE(routes::walkRoute(h, routes::kBustRoute, 6)); // up to the bubble
     // The bubble scene hands over without stopping its sound; the final transition stops all.
     ASSERT_TRUE(h.untilLabel("t56trans", 1000));
     EXPECT_TRUE(soundPlaying(h, "sfxBubbleScene"));
@@ -55,6 +55,32 @@ TEST(Endings, EpicByTapsAlone) {
     ASSERT_TRUE(h.untilLabel("escape", 1000));
     ASSERT_TRUE(h.untilLabel("epic", 1000));
     EXPECT_NE(h.findClip("EpicCredits"), nullptr);
+}
+
+// The title's two sub-screens go back to the menu through their exit transitions, which play
+// "menu" on their frame 15.
+TEST(ExitTransitions, MedalsAndCreditsReturnThroughTheirTransitions) {
+    struct Exit {
+        const char* open;
+        const char* back;
+        const char* label;
+        const char* clip;
+    };
+    for (const Exit& x : {Exit{"medalsbutton", "medalback", "medalstrans", "MedalsExit"},
+                          Exit{"creditsbutton", "creditsback", "menucreditstrans", "CreditsExit"}}) {
+        SCOPED_TRACE(x.clip);
+        GameHarness h;
+        ASSERT_TRUE(routes::walk(h, {{x.open}, {x.back}}));
+        EXPECT_EQ(h.rootLabel(), x.label);
+        ASSERT_NE(h.findClip(x.clip), nullptr);
+        EXPECT_EQ(h.findClip(x.clip)->currentFrame(), 1);
+        ASSERT_TRUE(h.untilClip(x.clip, 14, 20));
+        EXPECT_EQ(h.rootLabel(), x.label);
+        h.tick();
+        EXPECT_EQ(h.rootLabel(), "menu");
+        EXPECT_EQ(h.findClip(x.clip), nullptr);
+        EXPECT_TRUE(routes::waitLive(h, "playbutton", 1));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,7 +165,7 @@ TEST(PickTransScene, TimeOutRetryShowsTheSceneInFull) {
     ASSERT_TRUE(routes::walk(h, {{"retry"}}));
     EXPECT_EQ(h.root()->pickskip, 0);
     EXPECT_EQ(h.rootLabel(), "picktrans2");
-    EXPECT_EQ(h.findClip("PickTransScene"), nullptr);  // the old, stopped scene has gone
+    EXPECT_EQ(h.findClip("PickTransScene"), nullptr); // the old, stopped scene has gone
     h.tick();
     ASSERT_EQ(h.findClips("PickTransScene").size(), 1u);
     EXPECT_EQ(h.findClip("PickTransScene")->currentFrame(), 1);
@@ -316,9 +342,10 @@ TEST(StoryContent, ClipLabelsAndNestedFailScreensWhereTheScenesNeedThem) {
         const char* fail;
         int after, stop;
     };
-    for (const Nested& n : {Nested{"JumbleHopperScene", "FAILJumble", 288, 344}, Nested{"NeckScene", "FAILNeck", 187, 206},
-                            Nested{"PickTransScene", "FAILDebrisTimeOut", 1122, 1168},
-                            Nested{"LiquidScene", "FAILLiquidifiator", 463, 585}}) {
+    for (const Nested& n :
+         {Nested{"JumbleHopperScene", "FAILJumble", 288, 344}, Nested{"NeckScene", "FAILNeck", 187, 206},
+          Nested{"PickTransScene", "FAILDebrisTimeOut", 1122, 1168},
+          Nested{"LiquidScene", "FAILLiquidifiator", 463, 585}}) {
         const ClipDef* d = h.player().content().clip(n.scene);
         ASSERT_NE(d, nullptr) << n.scene;
         int placed = 0;

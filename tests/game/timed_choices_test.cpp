@@ -15,13 +15,13 @@ using routes::Step;
 
 struct TimedCase {
     const char* scene;
-    const char* label;   // the root label the scene plays under
-    int w, e;            // wiring and closing frames
-    Step wrong;          // a fatal option, whose fail screen's retry brings the scene back
+    const char* label; // the root label the scene plays under
+    int w, e;          // wiring and closing frames
+    Step wrong;        // a fatal option, whose fail screen's retry brings the scene back
     const char* wrongLabel;
-    const char* miss;    // nullptr: the scene plays on into its own time-out fail screen
+    const char* miss; // nullptr: the scene plays on into its own time-out fail screen
     bool missStopsSounds;
-    int bustSteps;       // steps of the bust-in route that lead here; -1: the pick route
+    int bustSteps; // steps of the bust-in route that lead here; -1: the pick route
 };
 
 const TimedCase kCases[] = {
@@ -38,7 +38,9 @@ std::string sceneSound(const std::string& cls) {
     return "sfx" + std::string(1, static_cast<char>(std::toupper(cls[0]))) + cls.substr(1);
 }
 
-std::string input(GameHarness& h, const Step& s) { return s.how == How::Tap ? h.tap(s.button) : h.press(s.button); }
+std::string input(GameHarness& h, const Step& s) {
+    return s.how == How::Tap ? h.tap(s.button) : h.press(s.button);
+}
 
 class TimedChoiceTest : public ::testing::TestWithParam<TimedCase> {};
 
