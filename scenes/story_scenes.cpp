@@ -193,69 +193,70 @@ void expectStoryScenes(content::Expectations& e) {
         e.placedOn(root, spec.rootFrame, spec.className);
     }
 
-    // PickTransScene: the skip lands before the window, so the options still open on 452.
+    // The scenes with buttons or hidden deeds: their scripted frames (the last one bounds the
+    // clip's length), their root frame, and the fail screen nested in their closing frames.
+    struct Special {
+        const char* cls;
+        std::vector<int> scripted;
+        int rootFrame;
+        const char* nestedFail; // placed on the last scripted frame; nullptr: none
+    };
+    const Special specials[] = {
+        {"PickTransScene",
+         {1, PickTransScene::kWiringFrame, PickTransScene::kClosingFrame, PickTransScene::kStopFrame},
+         658,
+         "FAILDebrisTimeOut"},
+        {"SleepingScene", {SleepingScene::kWiringFrame, SleepingScene::kLoopFrame}, 688, nullptr},
+        {"LiquidScene",
+         {LiquidScene::kWiringFrame, LiquidScene::kSkipClosesFrame, LiquidScene::kStopFrame},
+         420,
+         "FAILLiquidifiator"},
+        {"TVIntro", {TVIntro::kWiringFrame, TVIntro::kEndFrame}, 78, nullptr},
+        {"JumbleHopperScene",
+         {JumbleHopperScene::kCountFrame, JumbleHopperScene::kStopFrame},
+         397,
+         "FAILJumble"},
+        {"NeckScene", {NeckScene::kMedalFrame, NeckScene::kStopFrame}, 614, "FAILNeck"},
+    };
+    for (const Special& sp : specials) {
+        for (int f : sp.scripted)
+            e.scriptedFrame(sp.cls, f);
+        e.minFrames(sp.cls, sp.scripted.back());
+        e.placedOn(root, sp.rootFrame, sp.cls);
+        if (sp.nestedFail) e.placedOn(sp.cls, sp.scripted.back(), sp.nestedFail);
+    }
+
+    // PickTransScene: the skip lands before the window, so the options still open on 452; the
+    // time-out fail's retry comes in from a root frame outside the scene's placement.
     const std::string pick = "PickTransScene";
-    e.minFrames(pick, PickTransScene::kStopFrame);
-    for (int f : {1, PickTransScene::kWiringFrame, PickTransScene::kClosingFrame, PickTransScene::kStopFrame})
-        e.scriptedFrame(pick, f);
     e.labelReaches(pick, "ww2", PickTransScene::kWiringFrame);
     for (const ChoiceOption& o : kPickOptions) {
         e.instanceSpan(pick, PickTransScene::kWiringFrame, PickTransScene::kClosingFrame, o.button,
                        PK::Button);
         e.label(root, o.label);
     }
-    e.placedOn(pick, PickTransScene::kStopFrame, "FAILDebrisTimeOut");
-    e.placedOn(root, 658, pick);
-    // The time-out fail's retry comes in from a frame outside the scene's placement.
     e.labelReaches(root, "picktrans2", 658);
 
     // SleepingScene: the loop label lies after the wiring frame, and both buttons are one
     // instance across the loop so their handlers survive it.
     const std::string sleeping = "SleepingScene";
-    e.minFrames(sleeping, SleepingScene::kLoopFrame);
-    e.scriptedFrame(sleeping, SleepingScene::kWiringFrame);
-    e.scriptedFrame(sleeping, SleepingScene::kLoopFrame);
     e.labelReaches(sleeping, "sleepingloop", SleepingScene::kLoopFrame);
     for (const ChoiceOption& o : kSleepingOptions) {
         e.instanceSpan(sleeping, SleepingScene::kWiringFrame, SleepingScene::kLoopFrame, o.button,
                        PK::Button);
         e.label(root, o.label);
     }
-    e.placedOn(root, 688, sleeping);
 
+    // LiquidScene: the skip lives to frame 463, the hidden button to the end.
     const std::string liquid = "LiquidScene";
-    e.minFrames(liquid, LiquidScene::kStopFrame);
-    for (int f : {LiquidScene::kWiringFrame, LiquidScene::kSkipClosesFrame, LiquidScene::kStopFrame})
-        e.scriptedFrame(liquid, f);
     e.label(liquid, "skipped");
     e.instanceSpan(liquid, LiquidScene::kWiringFrame, LiquidScene::kSkipClosesFrame, "skipbutton",
                    PK::Button);
     e.instanceSpan(liquid, LiquidScene::kWiringFrame, LiquidScene::kStopFrame, "mispel", PK::Button);
-    e.placedOn(liquid, LiquidScene::kStopFrame, "FAILLiquidifiator");
-    e.placedOn(root, 420, liquid);
 
-    const std::string tv = "TVIntro";
-    e.minFrames(tv, TVIntro::kEndFrame);
-    e.scriptedFrame(tv, TVIntro::kWiringFrame);
-    e.scriptedFrame(tv, TVIntro::kEndFrame);
-    e.instanceSpan(tv, TVIntro::kWiringFrame, TVIntro::kEndFrame, "skipbutton", PK::Button);
+    e.instanceSpan("TVIntro", TVIntro::kWiringFrame, TVIntro::kEndFrame, "skipbutton", PK::Button);
     e.label(root, "firstchoice");
     e.label(root, "museumintro");
-    e.placedOn(root, 78, tv);
-
-    const std::string jumble = "JumbleHopperScene";
-    e.minFrames(jumble, JumbleHopperScene::kStopFrame);
-    e.scriptedFrame(jumble, JumbleHopperScene::kCountFrame);
-    e.scriptedFrame(jumble, JumbleHopperScene::kStopFrame);
-    e.placedOn(jumble, JumbleHopperScene::kStopFrame, "FAILJumble");
-    e.placedOn(root, 397, jumble);
-
-    const std::string neck = "NeckScene";
-    e.minFrames(neck, NeckScene::kStopFrame);
-    e.scriptedFrame(neck, NeckScene::kMedalFrame);
-    e.scriptedFrame(neck, NeckScene::kStopFrame);
-    e.placedOn(neck, NeckScene::kStopFrame, "FAILNeck");
-    e.placedOn(root, 614, neck);
 }
 
 } // namespace mg
