@@ -18,7 +18,7 @@ Application* Application::current() { return g_current ? &g_current->app() : nul
 Player::Player(Platform& platform, const ContentLibrary& content, const ClassRegistry& classes)
     : m_platform(platform), m_content(content), m_classes(classes),
       m_stage(*this, content.stageWidth, content.stageHeight, content.frameRate), m_app(*this), m_sound(*this),
-      m_stores(platform) {
+      m_stores(platform), m_lifeline(std::make_shared<Player*>(this)) {
     g_current = this;
     m_previousSink = setTraceSink([this](const std::string& line) { m_platform.debugOutput(line); });
 }
@@ -28,6 +28,8 @@ Player::~Player() {
     m_root.reset();
     m_graveyard.clear();
     for (Timer* t : m_timers) t->m_running = false;
+    m_timers.clear();
+    *m_lifeline = nullptr;
     setTraceSink(std::move(m_previousSink));
     if (g_current == this) g_current = nullptr;
 }

@@ -96,6 +96,8 @@ public:
     void retire(std::unique_ptr<DisplayObject> obj);
     int& jumpDepth() { return m_jumpDepth; }
     void registerTimer(Timer* t);
+    // A handle that reads null once the player is gone.
+    std::shared_ptr<Player*> lifeline() const { return m_lifeline; }
     void unregisterTimer(Timer* t);
 
 private:
@@ -118,6 +120,7 @@ private:
     std::vector<Clip*> m_snapshot;
     std::vector<std::unique_ptr<DisplayObject>> m_graveyard;
     std::vector<Timer*> m_timers;
+    std::shared_ptr<Player*> m_lifeline;
     DrawList m_draw;
     std::vector<std::pair<std::string, Overlay>> m_overlays;
     bool m_overlayDown = false;

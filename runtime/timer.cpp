@@ -5,20 +5,23 @@
 namespace mg {
 
 Timer::Timer(Player& player, double periodMs, int repeatCount)
-    : m_player(player), m_period(periodMs > 0 ? periodMs : 1), m_repeat(repeatCount) {}
+    : m_player(player.lifeline()), m_period(periodMs > 0 ? periodMs : 1), m_repeat(repeatCount) {}
 
-Timer::~Timer() { m_player.unregisterTimer(this); }
+Timer::~Timer() {
+    if (Player* p = player()) p->unregisterTimer(this);
+}
 
 void Timer::start() {
-    if (m_running) return;
+    Player* p = player();
+    if (m_running || !p) return;
     m_running = true;
-    m_due = m_player.now() + m_period;
-    m_player.registerTimer(this);
+    m_due = p->now() + m_period;
+    p->registerTimer(this);
 }
 
 void Timer::stop() {
     m_running = false;
-    m_player.unregisterTimer(this);
+    if (Player* p = player()) p->unregisterTimer(this);
 }
 
 void Timer::reset() {

@@ -1,6 +1,7 @@
 // Timers run on the player's clock and arrive as queued events, never in the middle of a frame.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "runtime/events.h"
 
@@ -23,7 +24,9 @@ public:
 private:
     friend class Player;
     void fire();
-    Player& m_player;
+    Player* player() const { return *m_player; }
+    // Shared with the player, which clears it when it goes: a timer may outlive its player.
+    std::shared_ptr<Player*> m_player;
     double m_period;
     int m_repeat;
     int m_count = 0;

@@ -37,7 +37,14 @@ std::string numberText(double v) {
         std::snprintf(buf, sizeof buf, "%.*g", prec, v);
         if (std::strtod(buf, nullptr) == v) break;
     }
-    return buf;
+    // Exponents as the game's log writes them: 1e-7, 1.5e+21 (no padding zeros).
+    std::string out = buf;
+    auto e = out.find('e');
+    if (e != std::string::npos) {
+        size_t digits = e + 2;
+        while (digits + 1 < out.size() && out[digits] == '0') out.erase(digits, 1);
+    }
+    return out;
 }
 
 } // namespace mg

@@ -52,8 +52,6 @@ AdNetworkClient::~AdNetworkClient() {
     if (p) {
         p->stage().removeAllListenersOf(this);
         p->clearOverlay(OVERLAY_ID);
-    } else if (m_videoTimer) {
-        (void)m_videoTimer.release(); // its player is gone; the timer cannot unregister
     }
     m_videoTimer.reset();
 }

@@ -24,12 +24,7 @@ NE::NE() : ProcessSingleton("NE") {}
 NE::~NE() { detach(); }
 
 void NE::detach() {
-    if (Player* p = m_player.get()) {
-        p->app().removeAllListenersOf(this);
-    } else if (m_exitTimer) {
-        // Its player is gone; the timer cannot unregister from it.
-        (void)m_exitTimer.release();
-    }
+    if (Player* p = m_player.get()) p->app().removeAllListenersOf(this);
     m_exitTimer.reset();
     if (EventBroadcaster* b = EventBroadcaster::existing()) b->removeAllListenersOf(this);
 }

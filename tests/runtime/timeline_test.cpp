@@ -1,6 +1,8 @@
 // The timeline rules: identity across moves, the order of entering a frame, the tick, clips that
 // move the root, the pop-up that survives every move, and defensive no-ops.
 #include "fixture.h"
+#include <cmath>
+
 #include "runtime/timer.h"
 #include "runtime/trace.h"
 
@@ -322,4 +324,14 @@ TEST(Drawing, NothingChangedMeansNoRedraw) {
     fx.tick();
     EXPECT_TRUE(fx.player->dirty());
     EXPECT_EQ(fx.platform.presents, presents + 1);
+}
+
+TEST(Trace, NumbersAreWrittenTheWayTheLogWritesThem) {
+    struct Case {
+        double v;
+        const char* text;
+    };
+    for (Case c : {Case{0, "0"}, Case{42, "42"}, Case{-3, "-3"}, Case{24, "24"}, Case{0.5, "0.5"},
+                   Case{1e-7, "1e-7"}, Case{1.5e21, "1.5e+21"}, Case{0.1, "0.1"}, Case{std::nan(""), "NaN"}})
+        EXPECT_EQ(numberText(c.v), c.text) << c.v;
 }

@@ -38,7 +38,7 @@ TEST_F(Lifecycle, DeactivateThenActivate) {
     EXPECT_TRUE(ne.gamePaused);
     EXPECT_EQ(player->stage().frameRate(), 1e-7);
     EXPECT_EQ(pausedAt, std::vector<double>{24}); // announced before the rate drops
-    EXPECT_EQ(takeTrace(), Lines{kBgLine + numberText(1e-7)});
+    EXPECT_EQ(takeTrace(), Lines{kBgLine + "1e-7"});
 
     player->postActivate();
     player->dispatchPending();
