@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "hosts/common/harness.h"
@@ -31,9 +32,9 @@ inline double saved(GameHarness& h, const char* field) { return h.root()->sd.get
 inline double stored(GameHarness& h, const std::string& field) {
     auto text = h.platform().storageRead("Marrowgate");
     if (!text) return -1;
-    auto at = text->find("\"" + field + "\":");
-    if (at == std::string::npos) return -1;
-    return std::stod(text->substr(at + field.size() + 3));
+    auto record = nlohmann::json::parse(*text, nullptr, false);
+    if (!record.is_object() || !record.contains(field) || !record[field].is_number()) return -1;
+    return record[field].get<double>();
 }
 
 // Puts a record in storage before the title first opens it (call before the first tick).
