@@ -109,7 +109,9 @@ void Session::start() {
 void Session::end() {
     if (!m_player || m_ended) return;
     m_ended = true;
-    if (m_started) m_player->shutdown();
+    // The app is going either way (a cancelled exiting event only holds back a close the player
+    // asked for); what was not flushed is written now.
+    if (m_started && !m_player->shutdown()) m_player->stores().flushAllChanged();
     MoxAne::resetProcessState();
     m_player.reset();
     StageHolder::set(nullptr);
