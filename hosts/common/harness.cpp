@@ -101,15 +101,22 @@ bool centreOf(const Button& b, float& x, float& y) {
 }
 } // namespace
 
-std::string GameHarness::tap(const std::string& name) {
+// Finds the button and the stage point at its centre; an error text when it cannot be touched.
+std::string GameHarness::aim(const std::string& name, const char* verb, float& x, float& y) const {
     Button* b = findButton(name);
     if (!b) return "no button \"" + name + "\" on stage";
-    float x, y;
-    if (!centreOf(*b, x, y)) return "button \"" + name + "\" has no area to tap";
-    Button* hit = player().overlayIds().empty() ? player().hitTest(x, y) : nullptr;
-    if (player().overlayIds().empty() && hit != b)
+    if (!centreOf(*b, x, y)) return "button \"" + name + "\" has no area to " + verb;
+    if (!player().overlayIds().empty()) return {};  // an overlay takes the pointer, as it would a finger
+    Button* hit = player().hitTest(x, y);
+    if (hit != b)
         return "button \"" + name + "\" is covered at its centre by " +
                (hit ? "button \"" + hit->name() + "\"" : std::string("something that takes no input"));
+    return {};
+}
+
+std::string GameHarness::tap(const std::string& name) {
+    float x, y;
+    if (std::string err = aim(name, "tap", x, y); !err.empty()) return err;
     player().postPointerDown(x, y);
     player().postPointerUp(x, y);
     player().dispatchPending();
@@ -117,14 +124,8 @@ std::string GameHarness::tap(const std::string& name) {
 }
 
 std::string GameHarness::press(const std::string& name) {
-    Button* b = findButton(name);
-    if (!b) return "no button \"" + name + "\" on stage";
     float x, y;
-    if (!centreOf(*b, x, y)) return "button \"" + name + "\" has no area to press";
-    Button* hit = player().overlayIds().empty() ? player().hitTest(x, y) : nullptr;
-    if (player().overlayIds().empty() && hit != b)
-        return "button \"" + name + "\" is covered at its centre by " +
-               (hit ? "button \"" + hit->name() + "\"" : std::string("something that takes no input"));
+    if (std::string err = aim(name, "press", x, y); !err.empty()) return err;
     player().postPointerDown(x, y);
     player().dispatchPending();
     // The pointer comes up away from every button, so the press never becomes a tap.

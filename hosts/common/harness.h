@@ -75,6 +75,7 @@ public:
 
 private:
     void boot();
+    std::string aim(const std::string& name, const char* verb, float& x, float& y) const;
     HostOptions m_options;
     std::unique_ptr<HeadlessPlatform> m_platform;
     std::unique_ptr<Session> m_session;
