@@ -74,6 +74,49 @@ def rect(x, y, w, h, fill, first, last, stroke=None):
     return s
 
 
+# A few props per choice point so each one shows where the thief stands.
+def museum(frame):
+    return [rect(560, 150, 340, 160, "#c9b99a", frame, frame, "#7a6a4a"),
+            {"type": "poly", "points": [0, 40, 170, 0, 340, 40], "x": 560, "y": 110, "fill": "#b5a37f",
+             "stroke": "#7a6a4a", "width": 2, "first": frame, "last": frame},
+            rect(700, 230, 60, 80, "#5b4632", frame, frame),
+            text("MUSEUM", 560, 118, 340, 30, 18, "#3a2d1a", bold=True, first=frame)]
+
+
+def diamond(x, y, frame, size=1.0):
+    return {"type": "poly", "points": [0, 16 * size, 16 * size, 0, 32 * size, 16 * size, 16 * size, 40 * size],
+            "x": x, "y": y, "fill": "#7fd6ff", "stroke": "#2a6f9e", "width": 2, "first": frame, "last": frame}
+
+
+def guard(x, frame):
+    return [{"type": "figure", "pose": "stand", "x": x, "y": 150, "w": 60, "h": 130, "first": frame, "last": frame,
+             "stroke": "#5aa0ff"},
+            rect(x + 16, 150, 28, 8, "#2d5fb3", frame, frame)]
+
+
+PROPS = {
+    106: museum(106),
+    386: [rect(560, 150, 360, 60, "#8d949e", 386, 386, "#4c525a"), rect(560, 210, 360, 10, "#4c525a", 386, 386),
+          text("air vent", 560, 160, 360, 40, 18, "#2b2f35", first=386)],
+    441: [{"type": "poly", "points": [0, 120, 180, 40, 360, 120], "x": 560, "y": 160, "fill": "#6b4b3a",
+           "stroke": "#3a2a20", "width": 2, "first": 441, "last": 441}, rect(700, 200, 60, 24, "#333333", 441, 441),
+          *guard(760, 441)],
+    489: [rect(560, 230, 360, 50, "#777777", 489, 489), rect(720, 180, 40, 50, "#d9d9d9", 489, 489),
+          diamond(724, 140, 489), text("the diamond hall, far below", 560, 285, 360, 30, 16, "#f3ead2", first=489)],
+    528: [rect(700, 150, 80, 100, "#cfefff80", 528, 528, "#9fd3ee"), rect(690, 250, 100, 30, "#d9d9d9", 528, 528),
+          diamond(724, 180, 528)],
+    562: [rect(600, 190, 90, 80, "#c8a165", 562, 562, "#7a5a2a"), text("box", 600, 215, 90, 30, 16, "#5a3a1a", first=562),
+          *guard(740, 562), *guard(820, 562)],
+    603: [rect(820, 140, 90, 140, "#5b4632", 603, 603), text("EXIT", 820, 110, 90, 30, 18, "#a6e3a1", bold=True, first=603),
+          *guard(740, 603), diamond(520, 200, 603, 0.8)],
+    729: [rect(600, 150, 70, 130, "#3b2d6b", 729, 729, "#9f8cff"), rect(610, 165, 50, 40, "#86f0a8", 729, 729),
+          rect(700, 150, 70, 130, "#6b2d3b", 729, 729, "#ff8c9f"), rect(710, 165, 50, 40, "#f0e686", 729, 729),
+          text("retro room", 590, 285, 200, 30, 16, "#f3ead2", first=729)],
+    779: [{"type": "poly", "points": [0, 60, 20, 0, 40, 40, 60, 10, 80, 60], "x": x0, "y": 210, "fill": "#ff7a2a",
+           "stroke": "#c43c00", "width": 2, "first": 779, "last": 779} for x0 in (560, 660, 760, 840)],
+}
+
+
 def main():
     art, children = [], []
     # Launch frames: a splash that fades in.
@@ -123,8 +166,10 @@ def main():
     for frame, question, options in CHOICES:
         art.append(rect(0, 0, 960, 540, "#3a3f58", frame, frame))
         art.append(text(question, 40, 70, 880, 60, 28, "#f3ead2", first=frame))
-        art.append({"type": "figure", "pose": "stand", "x": 450, "y": 140, "w": 60, "h": 130, "first": frame,
-                    "last": frame, "stroke": "#f3ead2"})
+        art.append({"type": "figure", "pose": "sneak" if frame != 106 else "stand", "x": 300, "y": 150, "w": 60,
+                    "h": 130, "first": frame, "last": frame, "stroke": "#f3ead2"})
+        art.append(rect(0, 280, 960, 4, "#5a6078", frame, frame))
+        art.extend(PROPS.get(frame, []))
         n = len(options)
         per_row = 3 if n > 4 else n
         rows = (n + per_row - 1) // per_row
