@@ -76,11 +76,11 @@ def rect(x, y, w, h, fill, first, last, stroke=None):
 
 # A few props per choice point so each one shows where the thief stands.
 def museum(frame):
-    return [rect(560, 150, 340, 160, "#c9b99a", frame, frame, "#7a6a4a"),
-            {"type": "poly", "points": [0, 40, 170, 0, 340, 40], "x": 560, "y": 110, "fill": "#b5a37f",
+    return [rect(560, 180, 340, 100, "#c9b99a", frame, frame, "#7a6a4a"),
+            {"type": "poly", "points": [0, 40, 170, 0, 340, 40], "x": 560, "y": 140, "fill": "#b5a37f",
              "stroke": "#7a6a4a", "width": 2, "first": frame, "last": frame},
-            rect(700, 230, 60, 80, "#5b4632", frame, frame),
-            text("MUSEUM", 560, 118, 340, 30, 18, "#3a2d1a", bold=True, first=frame)]
+            rect(700, 220, 60, 60, "#5b4632", frame, frame),
+            text("MUSEUM", 560, 150, 340, 30, 18, "#3a2d1a", bold=True, first=frame)]
 
 
 def diamond(x, y, frame, size=1.0):
