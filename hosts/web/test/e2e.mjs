@@ -1,0 +1,266 @@
+// The phone build in a phone-sized touch browser: Debian's Chromium driven by playwright-core.
+// It plays from the title through Play, the hold gate, the opening's skip and a first option into
+// a fail screen, reloads and finds the fail still counted, then checks what the page promises
+// besides: offline play from the service worker, installability, links in a new window, the
+// lifecycle events, and a damaged save record that is kept aside instead of stopping the game.
+//
+// The game's debug hook (Module.mgDebugState) is read only to learn where the buttons are and
+// what the game shows; every tap is a real touch on the canvas, at the point where the stage's
+// exact fit puts the button on the page.
+//
+//   node hosts/web/test/e2e.mjs [--site build-web/site] [--chromium PATH] [--shots DIR]
+import {existsSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {chromium} from 'playwright-core';
+
+import {createSiteServer} from '../serve.mjs';
+import {ANDROID_UA, CHROMIUM_ARGS, findChromium} from './browser.mjs';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const args = process.argv.slice(2);
+const opt = (name, dflt) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : dflt;
+};
+const site = resolve(opt('--site', join(here, '..', '..', '..', 'build-web', 'site')));
+const shots = opt('--shots', null);
+
+let failures = 0;
+function check(cond, what, detail) {
+  if (cond) {
+    console.log(`  ok: ${what}`);
+  } else {
+    failures++;
+    console.log(`  FAILED: ${what}${detail === undefined ? '' : ': ' + JSON.stringify(detail)}`);
+  }
+}
+
+const state = (page) => page.evaluate(() => Module.mgDebugState());
+
+// Polls the game's state until `pred` holds; returns that state.
+async function waitState(page, pred, what, timeout = 60000) {
+  const end = Date.now() + timeout;
+  let s = null;
+  while (Date.now() < end) {
+    s = await page.evaluate(() => (window.Module && Module.mgReady ? Module.mgDebugState() : null));
+    if (s && pred(s)) return s;
+    await page.waitForTimeout(40);
+  }
+  throw new Error(`timed out waiting for ${what}; last state: label=${s && s.label} frame=${s && s.frame} ` +
+                  `buttons=${s && JSON.stringify(s.buttons.map((b) => b.name))}`);
+}
+
+const live = (name) => (s) => s.buttons.some((b) => b.name === name && b.hit && (b.tap.length || b.press.length));
+
+// Where a stage point is on the page: the stage's scale mode maps 960x540 onto the canvas.
+async function stageToClient(page, s, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return {left: b.left, top: b.top, width: b.width, height: b.height};
+  });
+  const [sw, sh] = s.stage;
+  let sx = r.width / sw, sy = r.height / sh;
+  if (s.scaleMode !== 'exactFit') sx = sy = s.scaleMode === 'noScale' ? 1 : Math.min(sx, sy);
+  const ox = (r.width - sw * sx) / 2, oy = (r.height - sh * sy) / 2;
+  return [r.left + ox + x * sx, r.top + oy + y * sy];
+}
+
+// A real touch at the centre of the named button, once it is on stage with a handler.
+async function tapButton(page, name) {
+  const s = await waitState(page, live(name), `button ${name}`);
+  const b = s.buttons.filter((b) => b.name === name && b.hit).pop();
+  const [x, y] = await stageToClient(page, s, b.x + b.w / 2, b.y + b.h / 2);
+  await page.touchscreen.tap(x, y);
+  return s;
+}
+
+const failScreen = (s) => s.clips.find((c) => c.class.startsWith('FAIL'));
+const text = (s, suffix) => {
+  const k = Object.keys(s.texts).find((k) => k.endsWith(suffix));
+  return k === undefined ? undefined : s.texts[k];
+};
+
+// From the title into the fail screen of the first timed choice's kick.
+async function playToFail(page) {
+  await tapButton(page, 'playbutton');
+  await waitState(page, (s) => s.label === 'holdgame', 'the hold gate');
+  await tapButton(page, 'afterAdBtn');
+  await tapButton(page, 'skipbutton');
+  const choice = await waitState(page, (s) => s.label === 'firstchoice' && live('bustin')(s), 'the first choice');
+  check(!choice.clips.some((c) => c.class === 'MuseumIntro'), 'the skip leads past the museum intro');
+  await tapButton(page, 'bustin');
+  await tapButton(page, 'kick');
+  return waitState(page, (s) => failScreen(s) && text(s, '/failcount'), 'a fail screen with its counter');
+}
+
+async function newPhone(browser, extra = {}) {
+  const context = await browser.newContext({
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+    userAgent: ANDROID_UA, locale: 'en-US', ...extra});
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+  return {context, page, log};
+}
+
+async function shot(page, name) {
+  if (!shots) return;
+  mkdirSync(shots, {recursive: true});
+  await page.screenshot({path: join(shots, name + '.png')});
+}
+
+async function main() {
+  if (!existsSync(join(site, 'marrowgate.wasm'))) throw new Error(`no build in ${site} (run hosts/web/build.sh)`);
+  const server = createSiteServer(site);
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({executablePath: findChromium(opt('--chromium')), headless: true,
+                                         args: CHROMIUM_ARGS});
+  try {
+    console.log(`The phone build at ${url} (${site})`);
+    const {context, page, log} = await newPhone(browser);
+    const opened = [];
+    context.on('request', (r) => opened.push(r.url()));
+
+    console.log('title');
+    await page.goto(url);
+    let s = await waitState(page, (s) => s.label === 'menu' && live('playbutton')(s), 'the title', 20000);
+    check(s.os === 'Linux Android 14', 'an Android phone reports Linux', s.os);
+    check(s.lang === 'en', 'the device language comes from navigator.language', s.lang);
+    check(s.scaleMode === 'exactFit', 'the game asks for exact fit', s.scaleMode);
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return {w: r.width, h: r.height, bw: c.width, bh: c.height};
+    });
+    check(box.w === 390 && box.h === 844, 'the canvas fills the screen', box);
+    check(box.bw === 780 && box.bh === 1688, 'the canvas draws at the device pixel ratio', box);
+    await shot(page, 'title');
+
+    console.log('play to a fail');
+    s = await playToFail(page);
+    const fail = failScreen(s).class;
+    check(text(s, '/failcount') === '1' && text(s, '/unique') === '1', `${fail} counts the first fail`,
+          [text(s, '/failcount'), text(s, '/unique')]);
+    const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('Marrowgate')));
+    check(stored && stored.totalfails === 1 && stored.uniquefails === 1, 'the fail is in localStorage "Marrowgate"',
+          stored && {totalfails: stored.totalfails, uniquefails: stored.uniquefails});
+    await shot(page, 'fail');
+
+    console.log('reload');
+    await page.reload();
+    s = await waitState(page, (s) => s.label === 'menu' && s.save !== null, 'the title after the reload', 20000);
+    check(s.save.totalfails === 1 && s.save.uniquefails === 1, 'after the reload the record holds the fail',
+          {totalfails: s.save.totalfails, uniquefails: s.save.uniquefails});
+    // A link on the title (before the third launch, when the rating prompt comes up over it).
+    const popup = context.waitForEvent('page', {timeout: 10000});
+    await tapButton(page, 'tollbridge');
+    const win = await popup;
+    await win.waitForLoadState('domcontentloaded').catch(() => {});
+    check(opened.some((u) => u.startsWith('https://')), 'the store link opens in a new window', opened.slice(-3));
+    s = await state(page);
+    check(s.label === 'menu' && live('playbutton')(s), 'the title stays where it was');
+    await win.close();
+    s = await playToFail(page);
+    check(failScreen(s).class === fail && text(s, '/failcount') === '2' && text(s, '/unique') === '1',
+          'the same fail again counts on from the stored one: 2 in all, 1 distinct',
+          [text(s, '/failcount'), text(s, '/unique')]);
+
+    console.log('lifecycle');
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    s = await state(page);
+    check(s.frameRate === 1e-7 && s.volume === 0, 'a hidden page goes to the background (1e-7 fps, silent)',
+          {frameRate: s.frameRate, volume: s.volume});
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'visible'});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    s = await state(page);
+    check(s.frameRate === 24 && s.volume === 1, 'a visible page comes back (24 fps, sound on)',
+          {frameRate: s.frameRate, volume: s.volume});
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    s = await state(page);
+    check(s.frameRate === 1e-7, 'losing the focus deactivates', s.frameRate);
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    s = await state(page);
+    check(s.frameRate === 24, 'getting it back activates', s.frameRate);
+    check(log.filter((l) => l.includes('in bgMode')).length === 2, 'one background step per deactivation',
+          log.filter((l) => l.includes('in bgMode')));
+
+    console.log('offline');
+    const controlled = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      return navigator.serviceWorker.controller !== null;
+    });
+    check(controlled, 'the service worker controls the page');
+    await context.setOffline(true);
+    await page.reload();
+    s = await waitState(page, (s) => s.label === 'menu', 'the title with the network off', 20000);
+    check(s.save.totalfails === 2, 'offline, the page, the wasm and the content come from the cache',
+          s.save.totalfails);
+    await context.setOffline(false);
+
+    check(!log.some((l) => l.startsWith('pageerror')), 'no script errors', log.filter((l) => l.startsWith('pageerror')));
+    await context.close();
+
+    console.log('install');
+    // Installing needs an ordinary profile: a fresh context is an incognito one.
+    const profile = mkdtempSync(join(tmpdir(), 'mg-web-profile-'));
+    const persistent = await chromium.launchPersistentContext(profile, {
+      executablePath: findChromium(opt('--chromium')), headless: true, args: CHROMIUM_ARGS,
+      viewport: {width: 390, height: 844}, hasTouch: true, isMobile: true, userAgent: ANDROID_UA});
+    try {
+      const p = persistent.pages()[0] || (await persistent.newPage());
+      await p.goto(url);
+      await waitState(p, (s) => s.label === 'menu', 'the title', 20000);
+      await p.evaluate(() => navigator.serviceWorker.ready);
+      const cdp = await persistent.newCDPSession(p);
+      const inst = await cdp.send('Page.getInstallabilityErrors');
+      check(inst.installabilityErrors.length === 0, 'the page is installable', inst.installabilityErrors);
+      const manifest = await cdp.send('Page.getAppManifest');
+      check(manifest.errors.length === 0, 'the manifest has no errors', manifest.errors);
+    } finally {
+      await persistent.close();
+      rmSync(profile, {recursive: true, force: true});
+    }
+
+    console.log('damaged record');
+    const damaged = await newPhone(browser);
+    await damaged.page.addInitScript(() => {
+      if (!sessionStorage.getItem('seeded')) {
+        sessionStorage.setItem('seeded', '1');
+        localStorage.setItem('Marrowgate', '{"totalfails": 3, "uniquef');
+      }
+    });
+    await damaged.page.goto(url);
+    s = await waitState(damaged.page, (s) => s.label === 'menu' && s.save !== null, 'the title', 20000);
+    const keys = await damaged.page.evaluate(() => Object.keys(localStorage));
+    const aside = keys.find((k) => k.startsWith('Marrowgate.damaged-'));
+    check(aside !== undefined, 'the damaged record is kept aside', keys);
+    check(aside && (await damaged.page.evaluate((k) => localStorage.getItem(k), aside)) === '{"totalfails": 3, "uniquef',
+          'kept as it was');
+    check(s.save.totalfails === 0 && live('playbutton')(s), 'the game starts from an empty record');
+    check(damaged.log.some((l) => l.includes('could not be read (it is not valid JSON)')), 'one clear debug line',
+          damaged.log.filter((l) => l.includes('Local store')));
+    await damaged.context.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures) {
+    console.log(`${failures} check(s) failed`);
+    process.exit(1);
+  }
+  console.log('all checks passed');
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
