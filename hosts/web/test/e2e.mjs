@@ -100,6 +100,15 @@ async function newPhone(browser, extra = {}) {
   const context = await browser.newContext({
     viewport: {width: 390, height: 844}, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
     userAgent: ANDROID_UA, locale: 'en-US', ...extra});
+  // Counts the sounds the page starts, to see the WebAudio path run.
+  await context.addInitScript(() => {
+    window.mgSoundStarts = 0;
+    const start = AudioScheduledSourceNode.prototype.start;
+    AudioScheduledSourceNode.prototype.start = function (...a) {
+      window.mgSoundStarts++;
+      return start.apply(this, a);
+    };
+  });
   const page = await context.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
@@ -148,6 +157,10 @@ async function main() {
     const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('Marrowgate')));
     check(stored && stored.totalfails === 1 && stored.uniquefails === 1, 'the fail is in localStorage "Marrowgate"',
           stored && {totalfails: stored.totalfails, uniquefails: stored.uniquefails});
+    const audio = await page.evaluate(() => ({state: Module.mgWeb.audio && Module.mgWeb.audio.state,
+                                              starts: window.mgSoundStarts}));
+    check(audio.state === 'running' && audio.starts > 0, 'the first touch starts the sound; the scenes play theirs',
+          audio);
     await shot(page, 'fail');
 
     console.log('reload');
@@ -248,6 +261,11 @@ async function main() {
     check(s.save.totalfails === 0 && live('playbutton')(s), 'the game starts from an empty record');
     check(damaged.log.some((l) => l.includes('could not be read (it is not valid JSON)')), 'one clear debug line',
           damaged.log.filter((l) => l.includes('Local store')));
+    // A language button: the title restarts in it, and Han characters take that language's face.
+    await tapButton(damaged.page, 'langBtn14');
+    s = await waitState(damaged.page, (s) => s.label === 'menu' && live('playbutton')(s), 'the title in Japanese');
+    check((await damaged.page.evaluate(() => document.getElementById('canvas').lang)) === 'ja',
+          'the canvas follows the chosen language (ja)');
     await damaged.context.close();
   } finally {
     await browser.close();
