@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <thread>
 
 #include "runtime/events.h"
 #include "services/moxane.h"
@@ -50,6 +52,41 @@ double DesktopHost::nowMs() const {
 }
 
 bool DesktopHost::open() {
+    // The content is read and checked on a second thread while SDL opens the window, the fonts
+    // and the audio device: the two do not touch each other and each takes tens of
+    // milliseconds. Nothing calls into the session until the thread has been joined.
+    std::string dataDir = m_options.dataDir.empty() ? defaultDataDir() : m_options.dataDir;
+    m_platform = std::make_unique<DesktopPlatform>(m_options, dataDir, m_audio, [this](const DrawList& l) { paint(l); });
+    std::string loadError;
+    std::thread loader([this, &loadError] {
+        try {
+            m_session = std::make_unique<Session>(*m_platform, m_options);
+        } catch (const std::exception& e) {
+            loadError = e.what();
+        }
+    });
+    bool windowOk = openWindow();
+    loader.join();
+    if (!windowOk) return false;
+    if (!m_session) {
+        m_error = "cannot load the content: " + loadError;
+        return false;
+    }
+    if (!m_session->ok()) {
+        m_error = "the content is not usable:";
+        for (const std::string& e : m_session->errors()) m_error += "\n  " + e;
+        return false;
+    }
+    m_audio.prepare(m_session->content().sounds());
+    m_session->start();
+    double now = nowMs();
+    m_clockAt = now;
+    m_nextFrame = now + player()->stage().framePeriodMs();
+    player()->stage().takeRearm();
+    return true;
+}
+
+bool DesktopHost::openWindow() {
     // The software renderer on the window's own framebuffer: quick to start and small, and
     // enough for flat vector art. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
     // environment choose otherwise.
@@ -84,20 +121,6 @@ bool DesktopHost::open() {
         SDL_Log("marrowgate: Noto Sans not found; install fonts-noto-core (and fonts-noto-cjk)");
 
     m_audio.open();
-    std::string dataDir = m_options.dataDir.empty() ? defaultDataDir() : m_options.dataDir;
-    m_platform = std::make_unique<DesktopPlatform>(m_options, dataDir, m_audio, [this](const DrawList& l) { paint(l); });
-    m_session = std::make_unique<Session>(*m_platform, m_options);
-    if (!m_session->ok()) {
-        m_error = "the content is not usable:";
-        for (const std::string& e : m_session->errors()) m_error += "\n  " + e;
-        return false;
-    }
-    m_audio.prepare(m_session->content().sounds());
-    m_session->start();
-    double now = nowMs();
-    m_clockAt = now;
-    m_nextFrame = now + player()->stage().framePeriodMs();
-    player()->stage().takeRearm();
     return true;
 }
 

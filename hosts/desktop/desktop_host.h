@@ -52,6 +52,7 @@ public:
     std::string textLanguage();
 
 private:
+    bool openWindow();
     void paint(const DrawList& list);
     void drawAndShow(const DrawList& list);
     void postPointer(bool down, float x, float y);

@@ -200,15 +200,16 @@ TextRenderer::Block TextRenderer::layout(std::string_view text, int px, bool bol
     return b;
 }
 
-TextRenderer::Entry TextRenderer::render(const Block& block, bool bold, Align align) {
+TextRenderer::Entry TextRenderer::render(const Block& block, bool bold, Align align, Color color) {
     Entry e;
     if (block.width <= 0 || block.height <= 0) return e;
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, block.width, block.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surf) return e;
-    // White with no coverage: blending white glyphs onto it keeps the colour white, so the
-    // texture's colour modulation alone gives the text its colour.
-    SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 255, 255, 255, 0));
-    const SDL_Color white{255, 255, 255, 255};
+    // The text's colour with no coverage: blending the glyphs onto it keeps the colour, and
+    // the texture blends onto the frame with no colour modulation, which the software
+    // renderer blits several times faster. Only a translucent text uses alpha modulation.
+    SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, color.r, color.g, color.b, 0));
+    const SDL_Color ink{color.r, color.g, color.b, 255};
     int y = 0;
     for (const Line& line : block.lines) {
         int x = align == Align::Left ? 0 : align == Align::Right ? block.width - line.width : (block.width - line.width) / 2;
@@ -216,7 +217,7 @@ TextRenderer::Entry TextRenderer::render(const Block& block, bool bold, Align al
         for (const TextRun& run : line.runs) {
             TTF_Font* f = prepare(run, bold, block.px);
             if (!f) continue;
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, run.utf8.c_str(), white);
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, run.utf8.c_str(), ink);
             if (!glyphs) continue;
             SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
             SDL_Rect dst{x, baseline - TTF_FontAscent(f), glyphs->w, glyphs->h};
@@ -250,14 +251,16 @@ void TextRenderer::draw(const DrawItem& item, float sx, float sy, std::string_vi
     key.reserve(item.text.size() + language.size() + 32);
     key.append(item.text);
     key += '\x1f';
+    const Color& c = item.style.color;
     key += std::to_string(px) + ',' + std::to_string(boxW) + ',' + std::to_string(boxH) + ',' +
-           std::to_string(static_cast<int>(item.style.align)) + (item.style.bold ? 'b' : 'r');
+           std::to_string(static_cast<int>(item.style.align)) + (item.style.bold ? 'b' : 'r') +
+           std::to_string((c.r << 16) | (c.g << 8) | c.b) + ',';
     key.append(language);
 
     auto it = m_cache.find(key);
     if (it == m_cache.end()) {
         Block block = layout(item.text, px, item.style.bold, boxW, boxH, language);
-        it = m_cache.emplace(std::move(key), render(block, item.style.bold, item.style.align)).first;
+        it = m_cache.emplace(std::move(key), render(block, item.style.bold, item.style.align, c)).first;
     }
     Entry& e = it->second;
     e.lastUse = m_frame;
@@ -266,8 +269,6 @@ void TextRenderer::draw(const DrawItem& item, float sx, float sy, std::string_vi
     float x = item.style.align == Align::Left ? bx : item.style.align == Align::Right ? bx + bw - w : bx + (bw - w) / 2;
     float y = bh > 0 ? by + (bh - h) / 2 : by;
     SDL_FRect dst{x, y, w, h};
-    const Color& c = item.style.color;
-    SDL_SetTextureColorMod(e.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(e.texture, c.a);
     SDL_RenderCopyF(m_renderer, e.texture, nullptr, &dst);
 }

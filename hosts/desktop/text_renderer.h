@@ -80,7 +80,7 @@ private:
     Line measureLine(std::u32string_view line, int px, bool bold, std::string_view language);
     void wrapParagraph(std::u32string_view para, int px, bool bold, int boxW, std::string_view language,
                        std::vector<Line>& out);
-    Entry render(const Block& block, bool bold, Align align);
+    Entry render(const Block& block, bool bold, Align align, Color color);
     TTF_Font* prepare(const TextRun& run, bool bold, int px);
 
     SDL_Renderer* m_renderer;
