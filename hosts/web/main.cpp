@@ -158,6 +158,13 @@ public:
         } else if (p.hasPending()) {
             p.dispatchPending();  // timers that fell due between frames
         }
+        // A full-screen ad covers the game like another app and keeps its own time: while the
+        // game is in the background and ticks no frames, the layers over it are still shown as
+        // they change (the test video's countdown).
+        if (m_slowLoop && !p.overlayIds().empty()) {
+            p.draw();
+            m_platform.present(p.drawList());
+        }
         afterEvents();
     }
 
@@ -201,8 +208,12 @@ public:
         afterEvents();
     }
 
+    // The page changed size: the stage shown again, without a tick. The draw list is made anew
+    // first, since events delivered since the last frame may have removed instances whose texts
+    // it still points into.
     void redraw() {
         if (m_ended || !player().root()) return;
+        player().draw();
         m_platform.present(player().drawList());
     }
 

@@ -243,6 +243,24 @@ async function main() {
       rmSync(profile, {recursive: true, force: true});
     }
 
+    console.log('test ad');
+    // In test mode Play shows a five-second video over the game, which meanwhile is in the
+    // background (next to no frames); the video's own countdown must still show.
+    const ad = await newPhone(browser);
+    await ad.page.goto(url + '?ads=test');
+    await tapButton(ad.page, 'playbutton');
+    s = await waitState(ad.page, (s) => s.overlays.includes('ad') && s.frameRate === 1e-7,
+                        'the test video, the game in the background', 5000);
+    check(s.label === 'holdgame', 'the video covers the hold gate', s.label);
+    const early = await ad.page.screenshot();
+    await ad.page.waitForTimeout(2100);
+    const later = await ad.page.screenshot();
+    check(!early.equals(later), 'the video counts down on screen while the game waits');
+    s = await waitState(ad.page, (s) => s.overlays.length === 0, 'the end of the video', 10000);
+    check(s.frameRate === 24 && live('afterAdBtn')(s), 'then the game comes back to the hold gate',
+          {frameRate: s.frameRate});
+    await ad.context.close();
+
     console.log('damaged record');
     const damaged = await newPhone(browser);
     await damaged.page.addInitScript(() => {
