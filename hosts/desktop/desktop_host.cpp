@@ -168,7 +168,15 @@ void DesktopHost::step(int maxWaitMs) {
     now = nowMs();
     p->advanceClock(now - m_clockAt);
     m_clockAt = now;
-    if (p->hasPending()) p->dispatchPending();
+    if (!p->hasPending()) return;
+    p->dispatchPending();
+    // A service's layer (the test ad's countdown) changes on its timer while the game is in the
+    // background and no frame comes: show it without a tick.
+    if (!p->overlayIds().empty() && stage.framePeriodMs() > 1000) {
+        p->draw();
+        drawAndShow(p->drawList());
+        ++m_repaints;
+    }
 }
 
 void DesktopHost::toStage(int wx, int wy, float& sx, float& sy) const {

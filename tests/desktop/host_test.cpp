@@ -300,5 +300,43 @@ TEST_F(Host, ClosingTheWindowEndsTheGameAndKeepsTheRecord) {
     EXPECT_NE(record.find("\"totalfails\":0"), std::string::npos) << record;
 }
 
+// The test ad puts the game in the background while it plays; its countdown still shows, drawn
+// between frames when its timer runs.
+TEST(HostAds, TestAdCountsDownWhileTheGameIsInTheBackground) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HostOptions o;
+    o.dataDir = (fs::temp_directory_path() / ("mg-desktop-ads-" + std::to_string(::getpid()))).string();
+    o.ads = "test";
+    o.os = "Linux 6.1.0";
+    DesktopHost host(o);
+    ASSERT_TRUE(host.open()) << host.error();
+    host.platform().setEcho(false);
+    Player& p = *host.player();
+    auto tick = [&] {
+        p.advanceClock(p.stage().framePeriodMs());
+        p.tick();
+    };
+    for (int i = 0; i < 3000 && !live(p, "playbutton"); ++i) tick();
+    Button* play = findButton(p, "playbutton");
+    ASSERT_NE(play, nullptr);
+    Transform t = play->parent()->globalTransform().then(play->placement()->at);
+    float x = t.mapX(play->rect().x + play->rect().w / 2), y = t.mapY(play->rect().y + play->rect().h / 2);
+    p.postPointerDown(x, y);
+    p.postPointerUp(x, y);
+    for (int i = 0; i < 200 && p.overlayIds().empty(); ++i) tick();
+    ASSERT_FALSE(p.overlayIds().empty());
+    // The ad takes the focus on a following frame: the background frame rate.
+    for (int i = 0; i < 10 && p.stage().frameRate() != 1e-7; ++i) tick();
+    ASSERT_EQ(p.stage().frameRate(), 1e-7);
+    uint64_t repaints = host.repaints(), ticks = p.ticks();
+    Uint64 end = SDL_GetTicks64() + 1300;
+    while (SDL_GetTicks64() < end) host.step(10);
+    EXPECT_EQ(p.ticks(), ticks);
+    EXPECT_GE(host.repaints(), repaints + 1);
+    host.close();
+    fs::remove_all(o.dataDir);
+}
+
 } // namespace
 } // namespace mg::desktop

@@ -168,5 +168,29 @@ TEST_F(Screens, CreditsRoll) {
     }
 }
 
+// The services' own layers over the game: a test-mode ad after Play, and the rating prompt on
+// the third launch. They come in the draw list like everything else.
+TEST_F(Screens, AdAndRatingPromptOverTheGame) {
+    {
+        HostOptions o;
+        o.ads = "test";
+        GameHarness h(o);
+        ASSERT_TRUE(take(h, "playbutton"));
+        // Shot at once: the ad sends the game to the background, where each harness tick is a
+        // background period long and the video's five seconds pass in one.
+        ASSERT_TRUE(h.until([&] { return !h.player().overlayIds().empty(); }, 200)) << "the test ad shows";
+        shoot(h, "overlay-ad");
+    }
+    GameHarness h;
+    ASSERT_TRUE(h.untilButton("playbutton", 2000));
+    h.relaunch();
+    h.relaunch();
+    ASSERT_TRUE(h.untilButton("playbutton", 2000));
+    h.tick(3);
+    EXPECT_FALSE(h.player().overlayIds().empty()) << "the rating prompt shows on the third launch";
+
+    shoot(h, "overlay-rating");
+}
+
 } // namespace
 } // namespace mg::desktop
