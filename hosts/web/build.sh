@@ -25,8 +25,12 @@ fi
 export NODE_PATH=/usr/share/nodejs
 
 # No -fexceptions: exception catching stays off (see hosts/web/CMakeLists.txt).
-emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= \
+mkdir -p "$build"
+if ! emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= \
   -Dnlohmann_json_DIR="$here/cmake" \
-  -DMG_BUILD_DESKTOP=OFF -DMG_BUILD_TESTS=OFF -DMG_BUILD_BENCH=OFF "$@" >/dev/null
+  -DMG_BUILD_DESKTOP=OFF -DMG_BUILD_TESTS=OFF -DMG_BUILD_BENCH=OFF "$@" >"$build/configure.log" 2>&1; then
+  cat "$build/configure.log" >&2
+  exit 1
+fi
 cmake --build "$build" --target marrowgate_web
 echo "Built: $build/site"

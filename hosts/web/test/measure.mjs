@@ -48,39 +48,59 @@ const median = (v) => {
   return s.length % 2 ? s[s.length >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
-async function times() {
-  const server = createSiteServer(site);
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({executablePath: findChromium(opt('--chromium')), headless: true,
-                                         args: CHROMIUM_ARGS});
-  const samples = [];
-  try {
-    for (let i = 0; i < runs; i++) {
-      const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 2,
-                                                hasTouch: true, isMobile: true, userAgent: ANDROID_UA,
-                                                serviceWorkers: 'block'});
-      const page = await context.newPage();
-      await page.goto(url);
-      await page.waitForFunction(() => performance.getEntriesByName('mg-title').length > 0, null, {timeout: 20000});
-      samples.push(await page.evaluate(() => {
-        const m = (n) => performance.getEntriesByName(n)[0].startTime;
-        const fcp = performance.getEntriesByName('first-contentful-paint')[0];
-        return {main: m('mg-main'), content: m('mg-content'), first: m('mg-first-frame'), title: m('mg-title'),
-                fcp: fcp ? fcp.startTime : NaN};
-      }));
-      await context.close();
-    }
-  } finally {
-    await browser.close();
-    server.close();
-  }
+const marks = (page) => page.evaluate(() => {
+  const m = (n) => performance.getEntriesByName(n)[0].startTime;
+  const fcp = performance.getEntriesByName('first-contentful-paint')[0];
+  return {main: m('mg-main'), content: m('mg-content'), first: m('mg-first-frame'), title: m('mg-title'),
+          fcp: fcp ? fcp.startTime : NaN};
+});
+const titleShown = (page) =>
+  page.waitForFunction(() => performance.getEntriesByName('mg-title').length > 0, null, {timeout: 20000});
+
+function summary(samples) {
   const out = {};
   for (const k of ['main', 'content', 'first', 'fcp', 'title']) {
     const v = samples.map((s) => s[k]);
     out[k] = {median: median(v), min: Math.min(...v), max: Math.max(...v)};
   }
   return out;
+}
+
+// Cold: a new context each time, nothing cached, no service worker. Warm: one context, the
+// service worker in control, reloaded (what a returning player gets, offline or not).
+async function times() {
+  const server = createSiteServer(site);
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({executablePath: findChromium(opt('--chromium')), headless: true,
+                                         args: CHROMIUM_ARGS});
+  const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+                 userAgent: ANDROID_UA};
+  const cold = [], warm = [];
+  try {
+    for (let i = 0; i < runs; i++) {
+      const context = await browser.newContext({...phone, serviceWorkers: 'block'});
+      const page = await context.newPage();
+      await page.goto(url);
+      await titleShown(page);
+      cold.push(await marks(page));
+      await context.close();
+    }
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    for (let i = 0; i < runs; i++) {
+      await page.reload();
+      await titleShown(page);
+      warm.push(await marks(page));
+    }
+    await context.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  return {cold: summary(cold), warm: summary(warm)};
 }
 
 const s = sizes();
@@ -93,13 +113,16 @@ console.log(`  html + js + wasm (the content is inside the wasm): ${kb(pageGz)};
 console.log(`  (the content on its own: ${s.content.bytes} B, ${kb(s.content.gzip)} gzipped)`);
 
 const t = await times();
-console.log(`From navigation, ${runs} cold loads in headless Chromium (median, min-max):`);
-const line = (name, k) => console.log(`  ${name.padEnd(36)} ${t[k].median.toFixed(0).padStart(5)} ms` +
-                                      `  (${t[k].min.toFixed(0)}-${t[k].max.toFixed(0)})`);
-line('wasm running', 'main');
-line('content loaded and checked', 'content');
-line('first frame drawn (launch splash)', 'first');
-line('first contentful paint', 'fcp');
-line('title\'s first frame drawn', 'title');
+for (const kind of ['cold', 'warm']) {
+  console.log(kind === 'cold' ? `From navigation, ${runs} cold loads in headless Chromium (median, min-max):`
+                              : `${runs} reloads with the service worker in control:`);
+  const line = (name, k) => console.log(`  ${name.padEnd(36)} ${t[kind][k].median.toFixed(0).padStart(5)} ms` +
+                                        `  (${t[kind][k].min.toFixed(0)}-${t[kind][k].max.toFixed(0)})`);
+  line('wasm running', 'main');
+  line('content loaded and checked', 'content');
+  line('first frame drawn (launch splash)', 'first');
+  line('first contentful paint', 'fcp');
+  line('title\'s first frame drawn', 'title');
+}
 const json = opt('--json', null);
 if (json) writeFileSync(json, JSON.stringify({sizes: s, pageGzip: pageGz, allGzip: allGz, times: t}, null, 2));
