@@ -18,7 +18,7 @@ namespace mg::bench {
 namespace {
 
 struct Item {
-    int op = 0;  // 0 rect, 1 ellipse, 2 line, 3 polygon, 4 text
+    int op = 0; // 0 rect, 1 ellipse, 2 line, 3 polygon, 4 text
     float x = 0, y = 0, w = 0, h = 0, strokeWidth = 0, size = 0;
     SDL_Color fill{}, stroke{};
     std::vector<float> points;
@@ -38,7 +38,8 @@ const char* fontFor(const std::string& text, long& index) {
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) continue;
-        if (c == 0xD8 || c == 0xD9 || c == 0xDA || c == 0xDB) return "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
+        if (c == 0xD8 || c == 0xD9 || c == 0xDA || c == 0xDB)
+            return "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
         if (c == 0xE0 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xB8)
             return "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf";
         if (c >= 0xE3 && c <= 0xED) {
@@ -99,14 +100,18 @@ void draw(SDL_Renderer* r, std::vector<Item>& items) {
             break;
         case 1: {
             const int n = 48;
-            float cx = it.x + it.w / 2, cy = it.y + it.h / 2, rx = it.w / 2, ry = it.h / 2, hw = it.strokeWidth / 2;
+            float cx = it.x + it.w / 2, cy = it.y + it.h / 2, rx = it.w / 2, ry = it.h / 2,
+                  hw = it.strokeWidth / 2;
             for (int i = 0; i < n; ++i) {
                 float a0 = 2 * 3.14159265f * i / n, a1 = 2 * 3.14159265f * (i + 1) / n;
                 float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
-                if (it.fill.a) tri({cx, cy}, {cx + rx * c0, cy + ry * s0}, {cx + rx * c1, cy + ry * s1}, it.fill);
+                if (it.fill.a)
+                    tri({cx, cy}, {cx + rx * c0, cy + ry * s0}, {cx + rx * c1, cy + ry * s1}, it.fill);
                 if (it.stroke.a && hw > 0) {
-                    SDL_FPoint i0{cx + (rx - hw) * c0, cy + (ry - hw) * s0}, o0{cx + (rx + hw) * c0, cy + (ry + hw) * s0};
-                    SDL_FPoint i1{cx + (rx - hw) * c1, cy + (ry - hw) * s1}, o1{cx + (rx + hw) * c1, cy + (ry + hw) * s1};
+                    SDL_FPoint i0{cx + (rx - hw) * c0, cy + (ry - hw) * s0},
+                        o0{cx + (rx + hw) * c0, cy + (ry + hw) * s0};
+                    SDL_FPoint i1{cx + (rx - hw) * c1, cy + (ry - hw) * s1},
+                        o1{cx + (rx + hw) * c1, cy + (ry + hw) * s1};
                     tri(i0, o0, o1, it.stroke);
                     tri(i0, o1, i1, it.stroke);
                 }
@@ -150,7 +155,8 @@ int runBare(const std::string& titlePath, const Params& params) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) return 1;
-    SDL_Window* win = SDL_CreateWindow("bare title", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540, 0);
+    SDL_Window* win =
+        SDL_CreateWindow("bare title", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540, 0);
     SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, 0) : nullptr;
     if (!r) return 1;
 
@@ -193,9 +199,11 @@ int runBare(const std::string& titlePath, const Params& params) {
     if (int64_t t0 = launchedAtNs()) res.set("first_frame_ms", (firstFrame - t0) / 1e6);
     res.set("rss_title_kb", statusKb("VmRSS"));
 
-    for (int i = 0; i < 20; ++i) draw(r, items);
+    for (int i = 0; i < 20; ++i)
+        draw(r, items);
     int64_t w0 = monotonicNs(), c0 = cpuNs();
-    for (int i = 0; i < params.frames; ++i) draw(r, items);
+    for (int i = 0; i < params.frames; ++i)
+        draw(r, items);
     res.set("frame_us", (monotonicNs() - w0) / 1e3 / params.frames);
     res.set("frame_cpu_us", (cpuNs() - c0) / 1e3 / params.frames);
 

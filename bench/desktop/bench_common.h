@@ -43,18 +43,19 @@ inline int64_t launchedAtNs() {
 }
 
 struct Params {
-    int frames = 300;      // frames drawn back to back for the cost per frame
-    int idleMs = 2000;     // time the program idles at the title
+    int frames = 300;  // frames drawn back to back for the cost per frame
+    int idleMs = 2000; // time the program idles at the title
 };
 
 // Results go to standard output as one line of key=value pairs, read by the parent.
 class Result {
-public:
+  public:
     void set(const std::string& key, double v) { m_values[key] = v; }
     std::string line() const {
         std::ostringstream out;
         out << "RESULT";
-        for (auto& [k, v] : m_values) out << ' ' << k << '=' << v;
+        for (auto& [k, v] : m_values)
+            out << ' ' << k << '=' << v;
         return out.str();
     }
     static std::map<std::string, double> parse(const std::string& line) {
@@ -64,12 +65,13 @@ public:
         in >> word;
         while (in >> word) {
             auto eq = word.find('=');
-            if (eq != std::string::npos) out[word.substr(0, eq)] = std::strtod(word.c_str() + eq + 1, nullptr);
+            if (eq != std::string::npos)
+                out[word.substr(0, eq)] = std::strtod(word.c_str() + eq + 1, nullptr);
         }
         return out;
     }
 
-private:
+  private:
     std::map<std::string, double> m_values;
 };
 

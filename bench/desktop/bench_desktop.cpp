@@ -45,11 +45,18 @@ nlohmann::json rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
 void dumpTitle(const DrawList& list, const std::string& path) {
     nlohmann::json items = nlohmann::json::array();
     for (const DrawItem& d : list.items) {
-        nlohmann::json e = {{"op", static_cast<int>(d.op)}, {"x", d.x}, {"y", d.y}, {"w", d.w}, {"h", d.h},
-                            {"fill", rgba(d.op == DrawOp::Text ? d.style.color : d.fill)}, {"stroke", rgba(d.stroke)},
-                            {"sw", d.strokeWidth}, {"pts", nlohmann::json::array()}};
+        nlohmann::json e = {{"op", static_cast<int>(d.op)},
+                            {"x", d.x},
+                            {"y", d.y},
+                            {"w", d.w},
+                            {"h", d.h},
+                            {"fill", rgba(d.op == DrawOp::Text ? d.style.color : d.fill)},
+                            {"stroke", rgba(d.stroke)},
+                            {"sw", d.strokeWidth},
+                            {"pts", nlohmann::json::array()}};
         if (d.op == DrawOp::Polygon)
-            for (int i = 0; i < 2 * d.pointCount; ++i) e["pts"].push_back(list.points[d.pointOffset + i]);
+            for (int i = 0; i < 2 * d.pointCount; ++i)
+                e["pts"].push_back(list.points[d.pointOffset + i]);
         if (d.op == DrawOp::Text) {
             e["text"] = std::string(d.text);
             e["size"] = d.style.size;
@@ -61,7 +68,8 @@ void dumpTitle(const DrawList& list, const std::string& path) {
 }
 
 int runGame(const std::string& dumpPath, const Params& params) {
-    std::string dir = std::filesystem::temp_directory_path() / ("mg-bench-desktop-" + std::to_string(getpid()));
+    std::string dir =
+        std::filesystem::temp_directory_path() / ("mg-bench-desktop-" + std::to_string(getpid()));
     HostOptions o;
     o.dataDir = dir;
     desktop::DesktopHost host(o);
@@ -91,10 +99,12 @@ int runGame(const std::string& dumpPath, const Params& params) {
         p.advanceClock(p.stage().framePeriodMs());
         p.tick();
     };
-    for (int i = 0; i < 20; ++i) frame();
+    for (int i = 0; i < 20; ++i)
+        frame();
     uint64_t presents = host.presents();
     int64_t w0 = monotonicNs(), c0 = cpuNs();
-    for (int i = 0; i < params.frames; ++i) frame();
+    for (int i = 0; i < params.frames; ++i)
+        frame();
     res.set("frame_us", (monotonicNs() - w0) / 1e3 / params.frames);
     res.set("frame_cpu_us", (cpuNs() - c0) / 1e3 / params.frames);
     res.set("frames_presented", static_cast<double>(host.presents() - presents));
@@ -104,7 +114,8 @@ int runGame(const std::string& dumpPath, const Params& params) {
     presents = host.presents();
     int64_t idleEnd = monotonicNs() + int64_t(params.idleMs) * 1000000;
     int64_t ic0 = cpuNs();
-    while (monotonicNs() < idleEnd) host.step(20);
+    while (monotonicNs() < idleEnd)
+        host.step(20);
     res.set("idle_presents", static_cast<double>(host.presents() - presents));
     res.set("idle_ticks", static_cast<double>(p.ticks() - idleTicks));
     res.set("idle_cpu_ms", (cpuNs() - ic0) / 1e6);
@@ -131,7 +142,8 @@ std::map<std::string, double> runChild(const std::vector<std::string>& args) {
         std::vector<char*> argv;
         std::string self = "/proc/self/exe";
         argv.push_back(self.data());
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv("/proc/self/exe", argv.data());
         _exit(127);
@@ -140,7 +152,8 @@ std::map<std::string, double> runChild(const std::vector<std::string>& args) {
     std::string out;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -189,8 +202,10 @@ int main(int argc, char** argv) {
 
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    std::string title = std::filesystem::temp_directory_path() / ("mg-bench-title-" + std::to_string(getpid()) + ".json");
-    std::vector<std::string> common = {"--frames", std::to_string(params.frames), "--idle-ms", std::to_string(params.idleMs)};
+    std::string title =
+        std::filesystem::temp_directory_path() / ("mg-bench-title-" + std::to_string(getpid()) + ".json");
+    std::vector<std::string> common = {"--frames", std::to_string(params.frames), "--idle-ms",
+                                       std::to_string(params.idleMs)};
     auto with = [&](std::vector<std::string> a) {
         a.insert(a.end(), common.begin(), common.end());
         return a;
@@ -199,8 +214,10 @@ int main(int argc, char** argv) {
     if (runChild(with({"--game", title})).empty()) return 1;
     std::map<std::string, std::vector<double>> bare, game;
     for (int r = 0; r < rounds; ++r) {
-        for (auto& [k, v] : runChild(with({"--bare", title}))) bare[k].push_back(v);
-        for (auto& [k, v] : runChild(with({"--game"}))) game[k].push_back(v);
+        for (auto& [k, v] : runChild(with({"--bare", title})))
+            bare[k].push_back(v);
+        for (auto& [k, v] : runChild(with({"--game"})))
+            game[k].push_back(v);
     }
     std::filesystem::remove(title);
 

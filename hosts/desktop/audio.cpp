@@ -8,8 +8,8 @@ namespace mg::desktop {
 
 namespace {
 
-constexpr int kRate = 22050;       // generated tones need no more
-constexpr int kMixChannels = 24;   // sounds that overlap at most
+constexpr int kRate = 22050;     // generated tones need no more
+constexpr int kMixChannels = 24; // sounds that overlap at most
 constexpr double kPi = 3.14159265358979323846;
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
@@ -33,8 +33,8 @@ std::vector<int16_t> synthesize(const SoundDef& sound, int rate) {
     const Wave wave = waveOf(sound.wave);
     const double gain = std::clamp(static_cast<double>(sound.gain), 0.0, 1.0);
     const double f0 = std::max(0.0f, sound.freq), f1 = sound.freq2 > 0 ? sound.freq2 : f0;
-    const int fade = std::min(n / 2, std::max(1, rate / 200));  // 5 ms, or half of a shorter sound
-    double phase = 0;                                         // in cycles
+    const int fade = std::min(n / 2, std::max(1, rate / 200)); // 5 ms, or half of a shorter sound
+    double phase = 0;                                          // in cycles
     uint32_t noise = 0x9E3779B9u;
     double held = 0;
     for (int i = 0; i < n; ++i) {
@@ -43,10 +43,18 @@ std::vector<int16_t> synthesize(const SoundDef& sound, int rate) {
         double frac = phase - std::floor(phase);
         double v = 0;
         switch (wave) {
-        case Wave::Sine: v = std::sin(2 * kPi * frac); break;
-        case Wave::Square: v = frac < 0.5 ? 1 : -1; break;
-        case Wave::Triangle: v = frac < 0.5 ? 4 * frac - 1 : 3 - 4 * frac; break;
-        case Wave::Saw: v = 2 * frac - 1; break;
+        case Wave::Sine:
+            v = std::sin(2 * kPi * frac);
+            break;
+        case Wave::Square:
+            v = frac < 0.5 ? 1 : -1;
+            break;
+        case Wave::Triangle:
+            v = frac < 0.5 ? 4 * frac - 1 : 3 - 4 * frac;
+            break;
+        case Wave::Saw:
+            v = 2 * frac - 1;
+            break;
         case Wave::Noise:
             // A new random value each half period, so the frequency still colours the noise.
             if (i == 0 || std::floor(phase * 2) != std::floor((phase - f / rate) * 2)) {
@@ -107,14 +115,17 @@ Audio::Tone* Audio::toneFor(const SoundDef& sound) {
     tone->bytes.resize(mono.size() * m_channels * sizeof(int16_t));
     auto* dst = reinterpret_cast<int16_t*>(tone->bytes.data());
     for (size_t i = 0; i < mono.size(); ++i)
-        for (int c = 0; c < m_channels; ++c) dst[i * m_channels + c] = mono[i];
-    if (!tone->bytes.empty()) tone->chunk = Mix_QuickLoad_RAW(tone->bytes.data(), static_cast<Uint32>(tone->bytes.size()));
+        for (int c = 0; c < m_channels; ++c)
+            dst[i * m_channels + c] = mono[i];
+    if (!tone->bytes.empty())
+        tone->chunk = Mix_QuickLoad_RAW(tone->bytes.data(), static_cast<Uint32>(tone->bytes.size()));
     return m_tones.emplace(sound.name, std::move(tone)).first->second.get();
 }
 
 void Audio::prepare(const std::map<std::string, SoundDef>& sounds) {
     if (!m_open) return;
-    for (auto& [name, def] : sounds) toneFor(def);
+    for (auto& [name, def] : sounds)
+        toneFor(def);
 }
 
 void Audio::play(int channel, const SoundDef& sound) {

@@ -21,7 +21,7 @@ namespace mg::desktop {
 std::vector<int16_t> synthesize(const SoundDef& sound, int rate);
 
 class Audio {
-public:
+  public:
     Audio() = default;
     ~Audio();
     Audio(const Audio&) = delete;
@@ -38,12 +38,12 @@ public:
     void play(int channel, const SoundDef& sound);
     void stop(int channel);
     void stopAll();
-    void setVolume(double volume);  // 0 to 1, applied to every channel
+    void setVolume(double volume); // 0 to 1, applied to every channel
     int playingCount() const;
 
-private:
+  private:
     struct Tone {
-        std::vector<uint8_t> bytes;  // in the device's format
+        std::vector<uint8_t> bytes; // in the device's format
         Mix_Chunk* chunk = nullptr;
     };
     Tone* toneFor(const SoundDef& sound);
@@ -52,7 +52,7 @@ private:
     int m_rate = 0, m_channels = 1;
     uint16_t m_format = 0;
     std::map<std::string, std::unique_ptr<Tone>> m_tones;
-    std::vector<int> m_owner;  // mixer channel -> runtime channel playing on it
+    std::vector<int> m_owner; // mixer channel -> runtime channel playing on it
 };
 
 } // namespace mg::desktop

@@ -48,7 +48,8 @@ DesktopHost::~DesktopHost() {
 }
 
 double DesktopHost::nowMs() const {
-    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 bool DesktopHost::open() {
@@ -56,7 +57,8 @@ bool DesktopHost::open() {
     // and the audio device: the two do not touch each other and each takes tens of
     // milliseconds. Nothing calls into the session until the thread has been joined.
     std::string dataDir = m_options.dataDir.empty() ? defaultDataDir() : m_options.dataDir;
-    m_platform = std::make_unique<DesktopPlatform>(m_options, dataDir, m_audio, [this](const DrawList& l) { paint(l); });
+    m_platform = std::make_unique<DesktopPlatform>(m_options, dataDir, m_audio,
+                                                   [this](const DrawList& l) { paint(l); });
     std::string loadError;
     std::thread loader([this, &loadError] {
         try {
@@ -74,7 +76,8 @@ bool DesktopHost::open() {
     }
     if (!m_session->ok()) {
         m_error = "the content is not usable:";
-        for (const std::string& e : m_session->errors()) m_error += "\n  " + e;
+        for (const std::string& e : m_session->errors())
+            m_error += "\n  " + e;
         return false;
     }
     m_audio.prepare(m_session->content().sounds());
@@ -125,12 +128,15 @@ bool DesktopHost::openWindow() {
 }
 
 int DesktopHost::run() {
-    while (!quitting()) step(kMaxWaitMs);
+    while (!quitting())
+        step(kMaxWaitMs);
     close();
     return 0;
 }
 
-bool DesktopHost::quitting() const { return m_quit || m_closed || (m_platform && m_platform->exitRequested()); }
+bool DesktopHost::quitting() const {
+    return m_quit || m_closed || (m_platform && m_platform->exitRequested());
+}
 
 void DesktopHost::close() {
     if (m_closed) return;
@@ -155,7 +161,7 @@ void DesktopHost::step(int maxWaitMs) {
             m_nextFrame = now + period;
         } else {
             m_nextFrame += period;
-            if (m_nextFrame <= now) m_nextFrame = now + period;  // fell behind: no burst of catch-up frames
+            if (m_nextFrame <= now) m_nextFrame = now + period; // fell behind: no burst of catch-up frames
         }
         return;
     }
@@ -163,7 +169,8 @@ void DesktopHost::step(int maxWaitMs) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, std::max(0, static_cast<int>(std::ceil(wait))))) {
         handle(e);
-        while (SDL_PollEvent(&e)) handle(e);
+        while (SDL_PollEvent(&e))
+            handle(e);
     }
     now = nowMs();
     p->advanceClock(now - m_clockAt);
@@ -191,16 +198,20 @@ void DesktopHost::toStage(int wx, int wy, float& sx, float& sy) const {
 void DesktopHost::postPointer(bool down, float x, float y) {
     Player* p = player();
     if (!p) return;
-    if (down) p->postPointerDown(x, y);
-    else p->postPointerUp(x, y);
+    if (down)
+        p->postPointerDown(x, y);
+    else
+        p->postPointerUp(x, y);
 }
 
 void DesktopHost::setActive(bool active) {
     Player* p = player();
     if (!p || active == m_active) return;
     m_active = active;
-    if (active) p->postActivate();
-    else p->postDeactivate();
+    if (active)
+        p->postActivate();
+    else
+        p->postDeactivate();
 }
 
 void DesktopHost::handle(const SDL_Event& e) {
@@ -219,8 +230,12 @@ void DesktopHost::handle(const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: setActive(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: setActive(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            setActive(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            setActive(false);
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The window lost its picture: show the stage again, without a tick. The draw list
@@ -232,7 +247,8 @@ void DesktopHost::handle(const SDL_Event& e) {
                 ++m_repaints;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -251,7 +267,9 @@ void DesktopHost::handle(const SDL_Event& e) {
     case SDL_FINGERUP: {
         // One pointer: the first finger down; the others are ignored until it lifts.
         bool down = e.type == SDL_FINGERDOWN;
-        if (down ? m_pointer != Pointer::None : (m_pointer != Pointer::Finger || e.tfinger.fingerId != m_finger)) break;
+        if (down ? m_pointer != Pointer::None
+                 : (m_pointer != Pointer::Finger || e.tfinger.fingerId != m_finger))
+            break;
         m_pointer = down ? Pointer::Finger : Pointer::None;
         m_finger = e.tfinger.fingerId;
         postPointer(down, e.tfinger.x * p->stage().width(), e.tfinger.y * p->stage().height());
@@ -273,7 +291,9 @@ std::string textLanguageFor(const std::string& deviceLanguage) {
     return deviceLanguage;
 }
 
-std::string DesktopHost::textLanguage() { return textLanguageFor(m_platform ? m_platform->deviceLanguage() : "en"); }
+std::string DesktopHost::textLanguage() {
+    return textLanguageFor(m_platform ? m_platform->deviceLanguage() : "en");
+}
 
 void DesktopHost::drawAndShow(const DrawList& list) {
     Player* p = player();

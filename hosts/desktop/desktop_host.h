@@ -18,7 +18,7 @@ namespace mg::desktop {
 std::string textLanguageFor(const std::string& deviceLanguage);
 
 class DesktopHost {
-public:
+  public:
     explicit DesktopHost(HostOptions options);
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
@@ -51,7 +51,7 @@ public:
     void toStage(int wx, int wy, float& sx, float& sy) const;
     std::string textLanguage();
 
-private:
+  private:
     bool openWindow();
     void paint(const DrawList& list);
     void drawAndShow(const DrawList& list);

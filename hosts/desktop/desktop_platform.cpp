@@ -12,10 +12,12 @@ std::string languageFromLocales(const SDL_Locale* locales) {
     for (const SDL_Locale* l = locales; l && l->language; ++l) {
         std::string primary = l->language;
         bool usable = primary.size() >= 2 && primary.size() <= 8;
-        for (char c : primary) usable = usable && std::isalpha(static_cast<unsigned char>(c));
-        if (!usable) continue;  // "C", "POSIX"
+        for (char c : primary)
+            usable = usable && std::isalpha(static_cast<unsigned char>(c));
+        if (!usable) continue; // "C", "POSIX"
         // The same reading of a locale tag as the browser build's.
-        std::string tag = primary + (l->country && *l->country ? std::string("-") + l->country : std::string());
+        std::string tag =
+            primary + (l->country && *l->country ? std::string("-") + l->country : std::string());
         return web::languageFromTag(tag);
     }
     return "en";
@@ -40,7 +42,8 @@ std::string defaultDataDir() {
     return dir.empty() ? std::string(".") : dir;
 }
 
-DesktopPlatform::DesktopPlatform(const HostOptions& options, std::string dataDir, Audio& audio, Presenter present)
+DesktopPlatform::DesktopPlatform(const HostOptions& options, std::string dataDir, Audio& audio,
+                                 Presenter present)
     : m_options(options), m_storage(std::move(dataDir)), m_audio(audio), m_present(std::move(present)) {}
 
 void DesktopPlatform::present(const DrawList& list) {
@@ -69,12 +72,15 @@ void DesktopPlatform::openUrl(const std::string& url) {
         return;
     }
     m_opened.push_back(url);
-    if (m_opener(url.c_str()) != 0) std::fprintf(stderr, "marrowgate: could not open %s: %s\n", url.c_str(), SDL_GetError());
+    if (m_opener(url.c_str()) != 0)
+        std::fprintf(stderr, "marrowgate: could not open %s: %s\n", url.c_str(), SDL_GetError());
 }
 
 void DesktopPlatform::setKeepAwake(bool keepAwake) {
-    if (keepAwake) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (keepAwake)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void DesktopPlatform::debugOutput(const std::string& line) {

@@ -24,7 +24,7 @@ std::string systemDescription();
 std::string defaultDataDir();
 
 class DesktopPlatform : public Platform {
-public:
+  public:
     using Presenter = std::function<void(const DrawList&)>;
     DesktopPlatform(const HostOptions& options, std::string dataDir, Audio& audio, Presenter present);
 
@@ -34,7 +34,9 @@ public:
     void audioSetVolume(double volume) override { m_audio.setVolume(volume); }
 
     std::optional<std::string> storageRead(const std::string& name) override { return m_storage.read(name); }
-    bool storageWrite(const std::string& name, const std::string& text) override { return m_storage.write(name, text); }
+    bool storageWrite(const std::string& name, const std::string& text) override {
+        return m_storage.write(name, text);
+    }
     std::string storageKeepAside(const std::string& name) override { return m_storage.keepAside(name); }
 
     std::string deviceLanguage() override;
@@ -54,7 +56,7 @@ public:
     void setEcho(bool echo) { m_echo = echo; }
     const std::vector<std::string>& lines() const { return m_lines; }
 
-private:
+  private:
     HostOptions m_options;
     FileStorage m_storage;
     Audio& m_audio;

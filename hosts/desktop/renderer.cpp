@@ -32,7 +32,8 @@ std::vector<int> triangulate(const std::vector<float>& xy) {
         area += X(i) * Y(j) - X(j) * Y(i);
     }
     std::vector<int> v(n);
-    for (int i = 0; i < n; ++i) v[i] = area >= 0 ? i : n - 1 - i;  // counter-clockwise in y-down maths
+    for (int i = 0; i < n; ++i)
+        v[i] = area >= 0 ? i : n - 1 - i; // counter-clockwise in y-down maths
 
     auto inside = [&](int p, int a, int b, int c) {
         float d1 = cross(X(a), Y(a), X(b), Y(b), X(p), Y(p));
@@ -45,7 +46,7 @@ std::vector<int> triangulate(const std::vector<float>& xy) {
         const size_t m = v.size();
         for (size_t k = 0; k < m; ++k) {
             int a = v[(k + m - 1) % m], b = v[k], c = v[(k + 1) % m];
-            if (cross(X(a), Y(a), X(b), Y(b), X(c), Y(c)) <= 0) continue;  // reflex or flat corner
+            if (cross(X(a), Y(a), X(b), Y(b), X(c), Y(c)) <= 0) continue; // reflex or flat corner
             bool empty = true;
             for (int p : v) {
                 if (p == a || p == b || p == c) continue;
@@ -62,7 +63,8 @@ std::vector<int> triangulate(const std::vector<float>& xy) {
         }
         if (!clipped) {
             // Crosses itself: a fan over what is left draws something close to it.
-            for (size_t k = 1; k + 1 < v.size(); ++k) out.insert(out.end(), {v[0], v[k], v[k + 1]});
+            for (size_t k = 1; k + 1 < v.size(); ++k)
+                out.insert(out.end(), {v[0], v[k], v[k + 1]});
             return out;
         }
     }
@@ -82,7 +84,8 @@ void Renderer::triangle(float x1, float y1, float x2, float y2, float x3, float 
 void Renderer::flush() {
     if (m_vertices.empty()) return;
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(m_renderer, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()), nullptr, 0);
+    SDL_RenderGeometry(m_renderer, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()), nullptr,
+                       0);
     m_vertices.clear();
 }
 
@@ -98,10 +101,10 @@ void Renderer::fillRect(float x, float y, float w, float h, Color c) {
 void Renderer::strokeRect(float x, float y, float w, float h, float width, Color c) {
     if (c.a == 0 || width <= 0) return;
     float hw = width / 2;
-    fillRect(x - hw, y - hw, w + width, width, c);          // top
-    fillRect(x - hw, y + h - hw, w + width, width, c);      // bottom
-    fillRect(x - hw, y + hw, width, h - width, c);          // left
-    fillRect(x + w - hw, y + hw, width, h - width, c);      // right
+    fillRect(x - hw, y - hw, w + width, width, c);     // top
+    fillRect(x - hw, y + h - hw, w + width, width, c); // bottom
+    fillRect(x - hw, y + hw, width, h - width, c);     // left
+    fillRect(x + w - hw, y + hw, width, h - width, c); // right
 }
 
 void Renderer::disc(float cx, float cy, float r, Color c) {
@@ -158,7 +161,8 @@ void Renderer::ellipse(const DrawItem& d) {
         for (int i = 0; i < n; ++i) {
             float a0 = 2 * kPi * i / n, a1 = 2 * kPi * (i + 1) / n;
             float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
-            float ox0 = cx + (rx + hw) * c0, oy0 = cy + (ry + hw) * s0, ox1 = cx + (rx + hw) * c1, oy1 = cy + (ry + hw) * s1;
+            float ox0 = cx + (rx + hw) * c0, oy0 = cy + (ry + hw) * s0, ox1 = cx + (rx + hw) * c1,
+                  oy1 = cy + (ry + hw) * s1;
             float ix0 = cx + std::max(rx - hw, 0.0f) * c0, iy0 = cy + std::max(ry - hw, 0.0f) * s0;
             float ix1 = cx + std::max(rx - hw, 0.0f) * c1, iy1 = cy + std::max(ry - hw, 0.0f) * s1;
             triangle(ix0, iy0, ox0, oy0, ox1, oy1, d.stroke);
@@ -171,7 +175,8 @@ void Renderer::polygon(const DrawList& list, const DrawItem& d) {
     if (d.pointCount < 2 || d.pointOffset < 0 ||
         static_cast<size_t>(d.pointOffset) + 2 * static_cast<size_t>(d.pointCount) > list.points.size())
         return;
-    m_scratch.assign(list.points.begin() + d.pointOffset, list.points.begin() + d.pointOffset + 2 * d.pointCount);
+    m_scratch.assign(list.points.begin() + d.pointOffset,
+                     list.points.begin() + d.pointOffset + 2 * d.pointCount);
     for (size_t i = 0; i < m_scratch.size(); i += 2) {
         m_scratch[i] *= m_sx;
         m_scratch[i + 1] *= m_sy;
@@ -180,8 +185,8 @@ void Renderer::polygon(const DrawList& list, const DrawItem& d) {
         std::vector<int> tri = triangulate(m_scratch);
         for (size_t k = 0; k + 2 < tri.size(); k += 3) {
             int a = tri[k], b = tri[k + 1], c = tri[k + 2];
-            triangle(m_scratch[2 * a], m_scratch[2 * a + 1], m_scratch[2 * b], m_scratch[2 * b + 1], m_scratch[2 * c],
-                     m_scratch[2 * c + 1], d.fill);
+            triangle(m_scratch[2 * a], m_scratch[2 * a + 1], m_scratch[2 * b], m_scratch[2 * b + 1],
+                     m_scratch[2 * c], m_scratch[2 * c + 1], d.fill);
         }
     }
     if (d.stroke.a && d.strokeWidth > 0) {
@@ -190,7 +195,8 @@ void Renderer::polygon(const DrawList& list, const DrawItem& d) {
         for (int i = 0; i < n; ++i) {
             int j = (i + 1) % n;
             if (n == 2 && i == 1) break;
-            line(m_scratch[2 * i], m_scratch[2 * i + 1], m_scratch[2 * j], m_scratch[2 * j + 1], width, d.stroke, true);
+            line(m_scratch[2 * i], m_scratch[2 * i + 1], m_scratch[2 * j], m_scratch[2 * j + 1], width,
+                 d.stroke, true);
         }
     }
 }
@@ -209,7 +215,8 @@ void Renderer::draw(const DrawList& list, float stageW, float stageH, std::strin
             float x = std::min(d.x, d.x + d.w) * m_sx, y = std::min(d.y, d.y + d.h) * m_sy;
             float w = std::fabs(d.w) * m_sx, h = std::fabs(d.h) * m_sy;
             fillRect(x, y, w, h, d.fill);
-            if (d.strokeWidth > 0) strokeRect(x, y, w, h, std::max(1.0f, d.strokeWidth * (m_sx + m_sy) / 2), d.stroke);
+            if (d.strokeWidth > 0)
+                strokeRect(x, y, w, h, std::max(1.0f, d.strokeWidth * (m_sx + m_sy) / 2), d.stroke);
             break;
         }
         case DrawOp::Ellipse:

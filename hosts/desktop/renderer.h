@@ -16,7 +16,7 @@ namespace mg::desktop {
 std::vector<int> triangulate(const std::vector<float>& xy);
 
 class Renderer {
-public:
+  public:
     explicit Renderer(SDL_Renderer* renderer);
     SDL_Renderer* sdl() const { return m_renderer; }
     TextRenderer& text() { return m_text; }
@@ -25,7 +25,7 @@ public:
     void draw(const DrawList& list, float stageW, float stageH, std::string_view language);
     uint64_t frames() const { return m_frames; }
 
-private:
+  private:
     void flush();
     void fillRect(float x, float y, float w, float h, Color c);
     void strokeRect(float x, float y, float w, float h, float width, Color c);

@@ -8,15 +8,15 @@ namespace {
 
 // Bidirectional classes, as far as captions need them.
 enum class Bidi : uint8_t {
-    L,    // left-to-right letter
-    R,    // right-to-left letter (Arabic, Hebrew)
-    Num,  // digit, European or Arabic-Indic
-    Cs,   // separator inside a number: , . / :
-    Es,   // sign inside a number: + -
-    Et,   // terminator next to a number: % # $ ° and currency signs
-    Ws,   // white space
-    On,   // other neutral
-    Nsm,  // combining mark: takes the class of the character before it
+    L,   // left-to-right letter
+    R,   // right-to-left letter (Arabic, Hebrew)
+    Num, // digit, European or Arabic-Indic
+    Cs,  // separator inside a number: , . / :
+    Es,  // sign inside a number: + -
+    Et,  // terminator next to a number: % # $ ° and currency signs
+    Ws,  // white space
+    On,  // other neutral
+    Nsm, // combining mark: takes the class of the character before it
 };
 
 struct Range {
@@ -25,6 +25,7 @@ struct Range {
 };
 
 // Non-ASCII ranges, most specific first; anything not listed is a left-to-right letter.
+// clang-format off
 const Range kBidiRanges[] = {
     {0x00A0, 0x00A0, Bidi::Ws},   {0x00B0, 0x00B1, Bidi::Et},   {0x00A1, 0x00BF, Bidi::On},
     {0x00D7, 0x00D7, Bidi::On},   {0x00F7, 0x00F7, Bidi::On},   {0x0300, 0x036F, Bidi::Nsm},
@@ -43,18 +44,21 @@ const Range kBidiRanges[] = {
     {0xFE30, 0xFE6F, Bidi::On},   {0xFE70, 0xFEFF, Bidi::R},    {0xFF10, 0xFF19, Bidi::Num},
     {0xFF01, 0xFF20, Bidi::On},   {0xFF3B, 0xFF40, Bidi::On},   {0xFF5B, 0xFF65, Bidi::On},
 };
+// clang-format on
 
 Bidi bidiClass(char32_t c) {
     if (c < 0x80) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return Bidi::L;
         if (c >= '0' && c <= '9') return Bidi::Num;
-        switch (c) {
-        case ',': case '.': case '/': case ':': return Bidi::Cs;
-        case '+': case '-': return Bidi::Es;
-        case '#': case '$': case '%': return Bidi::Et;
-        case ' ': case '\t': return Bidi::Ws;
-        default: return Bidi::On;
-        }
+        struct Ascii {
+            std::string_view chars;
+            Bidi cls;
+        };
+        static const Ascii kAscii[] = {
+            {",./:", Bidi::Cs}, {"+-", Bidi::Es}, {"#$%", Bidi::Et}, {" \t", Bidi::Ws}};
+        for (const Ascii& a : kAscii)
+            if (a.chars.find(static_cast<char>(c)) != std::string_view::npos) return a.cls;
+        return Bidi::On;
     }
     for (const Range& r : kBidiRanges)
         if (c >= r.first && c <= r.last) return r.cls;
@@ -69,6 +73,7 @@ struct FaceRange {
     Want want;
 };
 
+// clang-format off
 const FaceRange kFaceRanges[] = {
     {0x0300, 0x036F, Want::Inherit}, {0x0600, 0x06FF, Want::Arabic}, {0x0750, 0x077F, Want::Arabic},
     {0x08A0, 0x08FF, Want::Arabic},  {0x0E00, 0x0E7F, Want::Thai},   {0x1100, 0x11FF, Want::Hangul},
@@ -80,6 +85,7 @@ const FaceRange kFaceRanges[] = {
     {0xFE00, 0xFE0F, Want::Inherit}, {0xFE30, 0xFE4F, Want::Han},    {0xFE70, 0xFEFF, Want::Arabic},
     {0xFF66, 0xFF9F, Want::Kana},    {0xFF00, 0xFFEF, Want::Han},    {0x20000, 0x3FFFF, Want::Han},
 };
+// clang-format on
 
 Want wantOf(char32_t c) {
     if (c < 0x80) {
@@ -98,8 +104,10 @@ bool isCjk(char32_t c) {
 
 const char* scriptOf(Face face, std::u32string_view run) {
     switch (face) {
-    case Face::Arabic: return "Arab";
-    case Face::Thai: return "Thai";
+    case Face::Arabic:
+        return "Arab";
+    case Face::Thai:
+        return "Thai";
     case Face::Latin:
         for (char32_t c : run) {
             if (c >= 0x0400 && c <= 0x052F) return "Cyrl";
@@ -131,7 +139,7 @@ std::u32string decodeUtf8(std::string_view s) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + len > s.size()) {
-            out.push_back(0xFFFD);  // a stray byte shows as the replacement character
+            out.push_back(0xFFFD); // a stray byte shows as the replacement character
             ++i;
             continue;
         }
@@ -182,8 +190,8 @@ Face hanFaceForLanguage(std::string_view language, std::u32string_view text) {
         Face face;
     };
     static const Entry kByLanguage[] = {
-        {"ja", Face::CjkJP},    {"ko", Face::CjkKR},    {"zh-CN", Face::CjkSC}, {"zh-SG", Face::CjkSC},
-        {"zh", Face::CjkSC},    {"zh-TW", Face::CjkTC}, {"zh-HK", Face::CjkTC}, {"zh-MO", Face::CjkTC},
+        {"ja", Face::CjkJP}, {"ko", Face::CjkKR},    {"zh-CN", Face::CjkSC}, {"zh-SG", Face::CjkSC},
+        {"zh", Face::CjkSC}, {"zh-TW", Face::CjkTC}, {"zh-HK", Face::CjkTC}, {"zh-MO", Face::CjkTC},
     };
     for (const Entry& e : kByLanguage)
         if (e.code == language) return e.face;
@@ -203,7 +211,8 @@ bool isRtlLine(std::u32string_view line) {
     return false;
 }
 
-std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view language, const Coverage& coverage) {
+std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view language,
+                                const Coverage& coverage) {
     const size_t n = line.size();
     std::vector<TextRun> out;
     if (n == 0) return out;
@@ -216,17 +225,31 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
     std::vector<bool> fixed(n, false);
     for (size_t i = 0; i < n; ++i) {
         switch (wantOf(line[i])) {
-        case Want::Latin: face[i] = Face::Latin; break;
-        case Want::Arabic: face[i] = Face::Arabic; break;
-        case Want::Thai: face[i] = Face::Thai; break;
-        case Want::Han: face[i] = han; break;
-        case Want::Kana: face[i] = Face::CjkJP; break;
-        case Want::Hangul: face[i] = Face::CjkKR; break;
-        case Want::Inherit: continue;
+        case Want::Latin:
+            face[i] = Face::Latin;
+            break;
+        case Want::Arabic:
+            face[i] = Face::Arabic;
+            break;
+        case Want::Thai:
+            face[i] = Face::Thai;
+            break;
+        case Want::Han:
+            face[i] = han;
+            break;
+        case Want::Kana:
+            face[i] = Face::CjkJP;
+            break;
+        case Want::Hangul:
+            face[i] = Face::CjkKR;
+            break;
+        case Want::Inherit:
+            continue;
         }
         fixed[i] = true;
     }
-    const Face fallback[] = {Face::Latin, han, Face::Arabic, Face::Thai, Face::CjkJP, Face::CjkKR, Face::CjkSC, Face::CjkTC};
+    const Face fallback[] = {Face::Latin, han,         Face::Arabic, Face::Thai,
+                             Face::CjkJP, Face::CjkKR, Face::CjkSC,  Face::CjkTC};
     for (size_t i = 0; i < n; ++i) {
         char32_t c = line[i];
         if (fixed[i]) {
@@ -238,7 +261,8 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
                 continue;
             }
             size_t j = i + 1;
-            while (j < n && !fixed[j]) ++j;
+            while (j < n && !fixed[j])
+                ++j;
             if (j < n && covers(face[j], c)) {
                 face[i] = face[j];
                 continue;
@@ -265,9 +289,11 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
     for (size_t i = 0; i < n; ++i) {
         if (cls[i] != Bidi::Et) continue;
         size_t j = i;
-        while (j < n && cls[j] == Bidi::Et) ++j;
+        while (j < n && cls[j] == Bidi::Et)
+            ++j;
         bool touches = (i > 0 && isNum(i - 1)) || (j < n && isNum(j));
-        for (size_t k = i; k < j; ++k) cls[k] = touches ? Bidi::Num : Bidi::On;
+        for (size_t k = i; k < j; ++k)
+            cls[k] = touches ? Bidi::Num : Bidi::On;
         i = j - 1;
     }
     for (auto& c : cls)
@@ -276,8 +302,10 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
     {
         Bidi strong = rtl ? Bidi::R : Bidi::L;
         for (size_t i = 0; i < n; ++i) {
-            if (cls[i] == Bidi::L || cls[i] == Bidi::R) strong = cls[i];
-            else if (cls[i] == Bidi::Num && strong == Bidi::L) cls[i] = Bidi::L;
+            if (cls[i] == Bidi::L || cls[i] == Bidi::R)
+                strong = cls[i];
+            else if (cls[i] == Bidi::Num && strong == Bidi::L)
+                cls[i] = Bidi::L;
         }
     }
     // Neutrals between two stretches of one direction take it (numbers count as right to left);
@@ -287,20 +315,25 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
     for (size_t i = 0; i < n; ++i) {
         if (cls[i] != Bidi::Ws && cls[i] != Bidi::On) continue;
         size_t j = i;
-        while (j < n && (cls[j] == Bidi::Ws || cls[j] == Bidi::On)) ++j;
+        while (j < n && (cls[j] == Bidi::Ws || cls[j] == Bidi::On))
+            ++j;
         Bidi before = i > 0 ? strongOf(cls[i - 1]) : base;
         Bidi after = j < n ? strongOf(cls[j]) : base;
         Bidi d = before == after ? before : base;
-        for (size_t k = i; k < j; ++k) cls[k] = d;
+        for (size_t k = i; k < j; ++k)
+            cls[k] = d;
         i = j - 1;
     }
     std::vector<int> level(n);
     for (size_t i = 0; i < n; ++i) {
-        if (!rtl) level[i] = cls[i] == Bidi::L ? 0 : cls[i] == Bidi::R ? 1 : 2;
-        else level[i] = cls[i] == Bidi::R ? 1 : 2;
+        if (!rtl)
+            level[i] = cls[i] == Bidi::L ? 0 : cls[i] == Bidi::R ? 1 : 2;
+        else
+            level[i] = cls[i] == Bidi::R ? 1 : 2;
     }
     // Trailing white space sits at the line's own level.
-    for (size_t i = n; i > 0 && bidiClass(line[i - 1]) == Bidi::Ws; --i) level[i - 1] = rtl ? 1 : 0;
+    for (size_t i = n; i > 0 && bidiClass(line[i - 1]) == Bidi::Ws; --i)
+        level[i - 1] = rtl ? 1 : 0;
 
     // Pieces of one level and one face, then reordered: from the highest level down to the
     // lowest odd one, every stretch at that level or above is reversed.
@@ -324,7 +357,8 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
                 continue;
             }
             size_t j = i;
-            while (j < pieces.size() && pieces[j].level >= lv) ++j;
+            while (j < pieces.size() && pieces[j].level >= lv)
+                ++j;
             std::reverse(pieces.begin() + i, pieces.begin() + j);
             i = j;
         }
@@ -344,9 +378,9 @@ std::vector<size_t> breakOpportunities(std::u32string_view line) {
         char32_t a = line[i - 1], b = line[i];
         bool spaceA = bidiClass(a) == Bidi::Ws, spaceB = bidiClass(b) == Bidi::Ws;
         bool cjk = (isCjk(a) || isCjk(b)) && !spaceB && wantOf(b) != Want::Hangul;
-        if ((spaceA && !spaceB) ||
-            (cjk && kNoBreakBefore.find(b) == std::u32string_view::npos &&
-             kNoBreakAfter.find(a) == std::u32string_view::npos && !(wantOf(a) == Want::Hangul && wantOf(b) == Want::Hangul)))
+        if ((spaceA && !spaceB) || (cjk && kNoBreakBefore.find(b) == std::u32string_view::npos &&
+                                    kNoBreakAfter.find(a) == std::u32string_view::npos &&
+                                    !(wantOf(a) == Want::Hangul && wantOf(b) == Want::Hangul)))
             out.push_back(i);
     }
     return out;

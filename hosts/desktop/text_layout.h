@@ -18,10 +18,10 @@ enum class Face { Latin, Arabic, Thai, CjkJP, CjkKR, CjkSC, CjkTC };
 inline constexpr int kFaceCount = 7;
 
 struct TextRun {
-    std::string utf8;  // in logical order; the shaper lays out a right-to-left run itself
+    std::string utf8; // in logical order; the shaper lays out a right-to-left run itself
     Face face = Face::Latin;
     bool rtl = false;
-    const char* script = "Latn";  // ISO 15924 tag for the shaper
+    const char* script = "Latn"; // ISO 15924 tag for the shaper
 };
 
 // Whether a face has a glyph for a character. Without it every face is taken to have all.

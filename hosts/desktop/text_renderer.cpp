@@ -12,7 +12,7 @@ namespace {
 struct FaceFile {
     const char* regular;
     const char* bold;
-    long index;  // face inside a collection
+    long index; // face inside a collection
 };
 
 // NotoSansCJK-*.ttc holds Japanese, Korean, simplified and traditional Chinese as faces 0 to 3.
@@ -31,7 +31,8 @@ constexpr size_t kCacheSoftLimit = 256;
 constexpr uint64_t kUnusedFrames = 120;
 
 std::u32string_view trimSpaces(std::u32string_view s) {
-    while (!s.empty() && (s.back() == U' ' || s.back() == U'\u3000')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == U' ' || s.back() == U'\u3000'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -72,7 +73,8 @@ TTF_Font* FontSet::get(Face face, bool bold, int px) {
             s.px = px;
             if (s.font && s.synthetic) TTF_SetFontStyle(s.font, TTF_STYLE_BOLD);
         }
-        if (!s.font) SDL_Log("marrowgate: no font for face %d%s", static_cast<int>(face), bold ? " (bold)" : "");
+        if (!s.font)
+            SDL_Log("marrowgate: no font for face %d%s", static_cast<int>(face), bold ? " (bold)" : "");
     }
     if (s.font && s.px != px) {
         TTF_SetFontSize(s.font, px);
@@ -88,7 +90,8 @@ bool FontSet::covers(Face face, char32_t c) {
 }
 
 int FontSet::opened() const {
-    return static_cast<int>(std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.font != nullptr; }));
+    return static_cast<int>(
+        std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.font != nullptr; }));
 }
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {
@@ -109,7 +112,8 @@ TTF_Font* TextRenderer::prepare(const TextRun& run, bool bold, int px) {
     return f;
 }
 
-TextRenderer::Line TextRenderer::measureLine(std::u32string_view line, int px, bool bold, std::string_view language) {
+TextRenderer::Line TextRenderer::measureLine(std::u32string_view line, int px, bool bold,
+                                             std::string_view language) {
     Line out;
     out.runs = layoutLine(line, language, [this](Face f, char32_t c) { return m_fonts.covers(f, c); });
     for (const TextRun& run : out.runs) {
@@ -129,8 +133,8 @@ TextRenderer::Line TextRenderer::measureLine(std::u32string_view line, int px, b
     return out;
 }
 
-void TextRenderer::wrapParagraph(std::u32string_view para, int px, bool bold, int boxW, std::string_view language,
-                                 std::vector<Line>& out) {
+void TextRenderer::wrapParagraph(std::u32string_view para, int px, bool bold, int boxW,
+                                 std::string_view language, std::vector<Line>& out) {
     const std::vector<size_t> breaks = breakOpportunities(para);
     size_t start = 0;
     while (true) {
@@ -161,7 +165,8 @@ void TextRenderer::wrapParagraph(std::u32string_view para, int px, bool bold, in
         }
         out.push_back(std::move(bestLine));
         start = best;
-        while (start < para.size() && para[start] == U' ') ++start;
+        while (start < para.size() && para[start] == U' ')
+            ++start;
         if (start >= para.size()) return;
     }
 }
@@ -182,7 +187,8 @@ TextRenderer::Block TextRenderer::layout(std::string_view text, int px, bool bol
     for (int attempt = 0; attempt < 8; ++attempt) {
         b = Block{};
         b.px = px;
-        for (auto p : paras) wrapParagraph(p, px, bold, boxW, language, b.lines);
+        for (auto p : paras)
+            wrapParagraph(p, px, bold, boxW, language, b.lines);
         for (const Line& l : b.lines) {
             b.width = std::max(b.width, l.width);
             b.height += l.ascent + l.descent;
@@ -203,7 +209,8 @@ TextRenderer::Block TextRenderer::layout(std::string_view text, int px, bool bol
 TextRenderer::Entry TextRenderer::render(const Block& block, bool bold, Align align, Color color) {
     Entry e;
     if (block.width <= 0 || block.height <= 0) return e;
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, block.width, block.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surf =
+        SDL_CreateRGBSurfaceWithFormat(0, block.width, block.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surf) return e;
     // The text's colour with no coverage: blending the glyphs onto it keeps the colour, and
     // the texture blends onto the frame with no colour modulation, which the software
@@ -212,7 +219,9 @@ TextRenderer::Entry TextRenderer::render(const Block& block, bool bold, Align al
     const SDL_Color ink{color.r, color.g, color.b, 255};
     int y = 0;
     for (const Line& line : block.lines) {
-        int x = align == Align::Left ? 0 : align == Align::Right ? block.width - line.width : (block.width - line.width) / 2;
+        int x = align == Align::Left    ? 0
+                : align == Align::Right ? block.width - line.width
+                                        : (block.width - line.width) / 2;
         int baseline = y + line.ascent;
         for (const TextRun& run : line.runs) {
             TTF_Font* f = prepare(run, bold, block.px);
@@ -266,7 +275,9 @@ void TextRenderer::draw(const DrawItem& item, float sx, float sy, std::string_vi
     e.lastUse = m_frame;
     if (!e.texture) return;
     float w = e.w * stretch, h = static_cast<float>(e.h);
-    float x = item.style.align == Align::Left ? bx : item.style.align == Align::Right ? bx + bw - w : bx + (bw - w) / 2;
+    float x = item.style.align == Align::Left    ? bx
+              : item.style.align == Align::Right ? bx + bw - w
+                                                 : bx + (bw - w) / 2;
     float y = bh > 0 ? by + (bh - h) / 2 : by;
     SDL_FRect dst{x, y, w, h};
     SDL_SetTextureAlphaMod(e.texture, c.a);

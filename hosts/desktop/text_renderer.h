@@ -18,7 +18,7 @@ namespace mg::desktop {
 
 // The fonts, opened on first use, one TTF_Font per face and weight whose size changes as needed.
 class FontSet {
-public:
+  public:
     FontSet();
     ~FontSet();
     FontSet(const FontSet&) = delete;
@@ -31,12 +31,12 @@ public:
     std::string pathOf(Face face, bool bold) const;
     int opened() const;
 
-private:
+  private:
     struct Slot {
         TTF_Font* font = nullptr;
         int px = 0;
         bool tried = false;
-        bool synthetic = false;  // bold drawn from the regular file
+        bool synthetic = false; // bold drawn from the regular file
     };
     Slot& slot(Face face, bool bold) { return m_slots[static_cast<int>(face) * 2 + (bold ? 1 : 0)]; }
     std::array<Slot, kFaceCount * 2> m_slots;
@@ -44,7 +44,7 @@ private:
 };
 
 class TextRenderer {
-public:
+  public:
     explicit TextRenderer(SDL_Renderer* renderer);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
@@ -62,7 +62,7 @@ public:
     };
     struct Block {
         std::vector<Line> lines;
-        int px = 0;  // the size the text came out at, after shrinking to its box
+        int px = 0; // the size the text came out at, after shrinking to its box
         int width = 0, height = 0;
     };
     // Lays text out at `px` within a box of boxW x boxH pixels (0: no limit).
@@ -71,7 +71,7 @@ public:
     FontSet& fonts() { return m_fonts; }
     size_t cached() const { return m_cache.size(); }
 
-private:
+  private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;

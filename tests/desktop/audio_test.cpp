@@ -24,7 +24,8 @@ SoundDef tone(const char* name, float freq, float freq2, const char* wave, int m
 // Upward zero crossings in [from, to): the frequency of that stretch, in cycles.
 int crossings(const std::vector<int16_t>& v, size_t from, size_t to) {
     int n = 0;
-    for (size_t i = from + 1; i < to; ++i) n += v[i - 1] < 0 && v[i] >= 0;
+    for (size_t i = from + 1; i < to; ++i)
+        n += v[i - 1] < 0 && v[i] >= 0;
     return n;
 }
 
@@ -33,7 +34,8 @@ TEST(Synth, SteadyToneHasItsLengthPitchAndLevel) {
     ASSERT_EQ(v.size(), 22050u);
     EXPECT_NEAR(crossings(v, 0, v.size()), 441, 2);
     int16_t peak = 0;
-    for (int16_t s : v) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
+    for (int16_t s : v)
+        peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
     EXPECT_NEAR(peak, 0.5 * 32767, 200);
     // Fades in and out: no click at either end.
     EXPECT_EQ(v.front(), 0);
@@ -42,9 +44,9 @@ TEST(Synth, SteadyToneHasItsLengthPitchAndLevel) {
 
 TEST(Synth, GlideRisesFromFreqToFreq2) {
     auto v = synthesize(tone("g", 200, 800, "square", 1000, 0.3f), 20000);
-    int first = crossings(v, 0, 2000), last = crossings(v, 18000, 20000);  // a tenth of a second each
-    EXPECT_NEAR(first, 23, 3);   // about 230 Hz over its first tenth
-    EXPECT_NEAR(last, 77, 3);    // about 770 Hz over its last
+    int first = crossings(v, 0, 2000), last = crossings(v, 18000, 20000); // a tenth of a second each
+    EXPECT_NEAR(first, 23, 3);                                            // about 230 Hz over its first tenth
+    EXPECT_NEAR(last, 77, 3);                                             // about 770 Hz over its last
 }
 
 TEST(Synth, EveryWaveStaysWithinItsGain) {
@@ -72,11 +74,11 @@ TEST(Audio, PlaysStopsAndSetsTheVolume) {
     a.prepare({{chime.name, chime}, {hum.name, hum}});
     a.play(1, chime);
     a.play(2, hum);
-    a.play(3, chime);  // the same sound again opens another channel
+    a.play(3, chime); // the same sound again opens another channel
     EXPECT_EQ(a.playingCount(), 3);
     a.stop(2);
     EXPECT_EQ(a.playingCount(), 2);
-    a.stop(99);  // not playing: nothing
+    a.stop(99); // not playing: nothing
     EXPECT_EQ(a.playingCount(), 2);
     a.setVolume(0.5);
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 2);
@@ -84,7 +86,7 @@ TEST(Audio, PlaysStopsAndSetsTheVolume) {
     EXPECT_EQ(Mix_MasterVolume(-1), 0);
     a.stopAll();
     EXPECT_EQ(a.playingCount(), 0);
-    EXPECT_EQ(Mix_MasterVolume(-1), 0);  // stopping leaves the volume alone
+    EXPECT_EQ(Mix_MasterVolume(-1), 0); // stopping leaves the volume alone
 }
 
 TEST(Audio, WithoutADeviceEverythingIsSilent) {

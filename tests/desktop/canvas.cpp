@@ -78,8 +78,10 @@ bool Canvas::savePng(const std::string& path) const {
 
 std::string screenshotDir() {
     std::string dir;
-    if (const char* env = std::getenv("MG_SCREENSHOT_DIR"); env && *env) dir = env;
-    else dir = std::string(MG_BINARY_DIR) + "/screenshots";
+    if (const char* env = std::getenv("MG_SCREENSHOT_DIR"); env && *env)
+        dir = env;
+    else
+        dir = std::string(MG_BINARY_DIR) + "/screenshots";
     mkdir(dir.c_str(), 0755);
     return dir;
 }

@@ -12,13 +12,14 @@
 namespace mg::desktop::testing {
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    void draw(const DrawList& list, float stageW = 960, float stageH = 540, const std::string& language = "en");
+    void draw(const DrawList& list, float stageW = 960, float stageH = 540,
+              const std::string& language = "en");
     Color at(int x, int y) const;
     // Pixels that differ from `c` inside the rectangle.
     int countNot(Color c, int x, int y, int w, int h) const;
@@ -27,7 +28,7 @@ public:
     int width() const { return m_surface->w; }
     int height() const { return m_surface->h; }
 
-private:
+  private:
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_sdl = nullptr;
     std::unique_ptr<Renderer> m_renderer;

@@ -31,7 +31,7 @@ TEST(DesktopLocale, PreferredLocalesGiveTheGameLanguage) {
         {{{"zh", "Hans"}}, "zh-CN"},
         {{{"zh", "Hant"}}, "zh-TW"},
         {{{"zh", "Hant_HK"}}, "zh-HK"},
-        {{{"C", nullptr}, {"de", "DE"}}, "de"},  // the C locale says nothing: the next one counts
+        {{{"C", nullptr}, {"de", "DE"}}, "de"}, // the C locale says nothing: the next one counts
         {{{"C", nullptr}}, "en"},
         {{}, "en"},
     };
@@ -63,7 +63,7 @@ std::string rootLabel(Player& p) {
 }
 
 class Host : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -72,7 +72,7 @@ protected:
         fs::remove_all(m_dir);
         HostOptions o;
         o.dataDir = m_dir.string();
-        o.width = 1280;  // wider than the stage's shape: the stage stretches sideways
+        o.width = 1280; // wider than the stage's shape: the stage stretches sideways
         o.height = 540;
         o.os = "Linux 6.1.0";
         host = std::make_unique<DesktopHost>(o);
@@ -148,7 +148,8 @@ protected:
     // Runs the real loop for about `ms` milliseconds.
     void runFor(int ms) {
         Uint64 end = SDL_GetTicks64() + ms;
-        while (SDL_GetTicks64() < end) host->step(10);
+        while (SDL_GetTicks64() < end)
+            host->step(10);
     }
 
     fs::path m_dir;
@@ -204,7 +205,7 @@ TEST_F(Host, KeysReachTheApp) {
     host->platform().setEcho(false);
     size_t before = host->platform().lines().size();
     key(SDLK_AC_BACK);
-    key(SDLK_a);  // not a key the game knows: nothing
+    key(SDLK_a); // not a key the game knows: nothing
     player().dispatchPending();
     auto& l = host->platform().lines();
     EXPECT_EQ(std::count(l.begin() + before, l.end(), "BACKSPACE or BACK is pressed"), 1);
@@ -245,7 +246,7 @@ TEST_F(Host, FocusAndBackgroundAreDeactivateAndActivate) {
 // once on return; no redraw while the title stands still.
 TEST_F(Host, LoopFollowsTheFrameRateAndDrawsOnlyChanges) {
     ASSERT_TRUE(untilLive("playbutton"));
-    tick(10);  // the title's captions have settled
+    tick(10); // the title's captions have settled
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
     uint64_t ticks = player().ticks(), presents = host->presents();
     runFor(500);
@@ -317,21 +318,25 @@ TEST(HostAds, TestAdCountsDownWhileTheGameIsInTheBackground) {
         p.advanceClock(p.stage().framePeriodMs());
         p.tick();
     };
-    for (int i = 0; i < 3000 && !live(p, "playbutton"); ++i) tick();
+    for (int i = 0; i < 3000 && !live(p, "playbutton"); ++i)
+        tick();
     Button* play = findButton(p, "playbutton");
     ASSERT_NE(play, nullptr);
     Transform t = play->parent()->globalTransform().then(play->placement()->at);
     float x = t.mapX(play->rect().x + play->rect().w / 2), y = t.mapY(play->rect().y + play->rect().h / 2);
     p.postPointerDown(x, y);
     p.postPointerUp(x, y);
-    for (int i = 0; i < 200 && p.overlayIds().empty(); ++i) tick();
+    for (int i = 0; i < 200 && p.overlayIds().empty(); ++i)
+        tick();
     ASSERT_FALSE(p.overlayIds().empty());
     // The ad takes the focus on a following frame: the background frame rate.
-    for (int i = 0; i < 10 && p.stage().frameRate() != 1e-7; ++i) tick();
+    for (int i = 0; i < 10 && p.stage().frameRate() != 1e-7; ++i)
+        tick();
     ASSERT_EQ(p.stage().frameRate(), 1e-7);
     uint64_t repaints = host.repaints(), ticks = p.ticks();
     Uint64 end = SDL_GetTicks64() + 1300;
-    while (SDL_GetTicks64() < end) host.step(10);
+    while (SDL_GetTicks64() < end)
+        host.step(10);
     EXPECT_EQ(p.ticks(), ticks);
     EXPECT_GE(host.repaints(), repaints + 1);
     host.close();

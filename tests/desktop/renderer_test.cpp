@@ -40,8 +40,8 @@ DrawItem text(const char* s, float x, float y, float w, float h, float size) {
 // A 960x540 stage on a 480x540 output: half as wide, as tall. Exact fit stretches it.
 TEST(Renderer, StageFillsTheOutputInBothDirections) {
     DrawList list;
-    list.items.push_back(shape(DrawOp::Rect, 100, 100, 200, 100, kRed));        // -> x 50..150, y 100..200
-    list.items.push_back(shape(DrawOp::Ellipse, 600, 300, 200, 200, kBlue));    // centre (350, 400)
+    list.items.push_back(shape(DrawOp::Rect, 100, 100, 200, 100, kRed));     // -> x 50..150, y 100..200
+    list.items.push_back(shape(DrawOp::Ellipse, 600, 300, 200, 200, kBlue)); // centre (350, 400)
     DrawItem line = shape(DrawOp::Line, 0, 520, 960, 0, Color{});
     line.stroke = kGreen;
     line.strokeWidth = 8;
@@ -50,12 +50,12 @@ TEST(Renderer, StageFillsTheOutputInBothDirections) {
     c.draw(list);
     EXPECT_TRUE(same(c.at(100, 150), kRed));
     EXPECT_TRUE(same(c.at(55, 105), kRed));
-    EXPECT_TRUE(same(c.at(160, 150), kWhite));   // past the rectangle's right edge at half width
+    EXPECT_TRUE(same(c.at(160, 150), kWhite)); // past the rectangle's right edge at half width
     EXPECT_TRUE(same(c.at(100, 205), kWhite));
     EXPECT_TRUE(same(c.at(350, 400), kBlue));
-    EXPECT_TRUE(same(c.at(350 + 45, 400), kBlue));     // inside: half radius is 50 across
-    EXPECT_TRUE(same(c.at(350 + 60, 400), kWhite));    // outside across...
-    EXPECT_TRUE(same(c.at(350, 400 + 90), kBlue));     // ...but still inside downwards
+    EXPECT_TRUE(same(c.at(350 + 45, 400), kBlue));  // inside: half radius is 50 across
+    EXPECT_TRUE(same(c.at(350 + 60, 400), kWhite)); // outside across...
+    EXPECT_TRUE(same(c.at(350, 400 + 90), kBlue));  // ...but still inside downwards
     EXPECT_TRUE(same(c.at(240, 520), kGreen));
     EXPECT_TRUE(same(c.at(240, 510), kWhite));
 }
@@ -74,7 +74,7 @@ TEST(Renderer, ConcavePolygonKeepsItsNotch) {
     EXPECT_TRUE(same(c.at(130, 200), kRed));   // left arm
     EXPECT_TRUE(same(c.at(330, 200), kRed));   // right arm
     EXPECT_TRUE(same(c.at(230, 330), kRed));   // bottom
-    EXPECT_TRUE(same(c.at(230, 200), kWhite));  // the notch
+    EXPECT_TRUE(same(c.at(230, 200), kWhite)); // the notch
     EXPECT_TRUE(same(c.at(50, 50), kWhite));
 }
 
@@ -84,13 +84,14 @@ TEST(Renderer, TriangulateCoversTheAreaOnce) {
         for (size_t k = 0; k + 2 < tri.size(); k += 3) {
             int i = tri[k], j = tri[k + 1], l = tri[k + 2];
             a += std::abs((xy[2 * j] - xy[2 * i]) * (xy[2 * l + 1] - xy[2 * i + 1]) -
-                          (xy[2 * j + 1] - xy[2 * i + 1]) * (xy[2 * l] - xy[2 * i])) / 2;
+                          (xy[2 * j + 1] - xy[2 * i + 1]) * (xy[2 * l] - xy[2 * i])) /
+                 2;
         }
         return a;
     };
     std::vector<float> square = {0, 0, 10, 0, 10, 10, 0, 10};
     std::vector<float> clockwise = {0, 0, 0, 10, 10, 10, 10, 0};
-    std::vector<float> ell = {0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20};  // an L: 300
+    std::vector<float> ell = {0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20}; // an L: 300
     EXPECT_DOUBLE_EQ(area(square, triangulate(square)), 100);
     EXPECT_DOUBLE_EQ(area(clockwise, triangulate(clockwise)), 100);
     EXPECT_DOUBLE_EQ(area(ell, triangulate(ell)), 300);
@@ -111,7 +112,8 @@ TEST(Renderer, HanTextTakesTheFaceOfItsLanguage) {
     auto differ = [](Canvas& a, Canvas& b) {
         int n = 0;
         for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) n += !same(a.at(x, y), b.at(x, y));
+            for (int x = 0; x < a.width(); ++x)
+                n += !same(a.at(x, y), b.at(x, y));
         return n;
     };
     EXPECT_EQ(differ(*ja, *ja2), 0);
@@ -129,19 +131,20 @@ TEST(Renderer, TextStaysInsideItsBox) {
     DrawItem right = text("Retry", 100, 200, 400, 60, 30);
     right.style.align = Align::Right;
     list.items.push_back(right);
-    list.items.push_back(text("Schleich dich rein und stiehl den Diamanten aus dem Museum", 100, 300, 300, 80, 30));
+    list.items.push_back(
+        text("Schleich dich rein und stiehl den Diamanten aus dem Museum", 100, 300, 300, 80, 30));
     Canvas c(960, 540);
     c.draw(list);
-    EXPECT_GT(c.countNot(kWhite, 100, 100, 100, 60), 50);  // left-aligned ink at the left...
-    EXPECT_EQ(c.countNot(kWhite, 400, 100, 100, 60), 0);   // ...none at the right
+    EXPECT_GT(c.countNot(kWhite, 100, 100, 100, 60), 50); // left-aligned ink at the left...
+    EXPECT_EQ(c.countNot(kWhite, 400, 100, 100, 60), 0);  // ...none at the right
     EXPECT_EQ(c.countNot(kWhite, 100, 200, 100, 60), 0);
     EXPECT_GT(c.countNot(kWhite, 400, 200, 100, 60), 50);
     // The long line stays within its 300-wide box (a pixel or two of antialiasing aside).
     EXPECT_GT(c.countNot(kWhite, 100, 290, 300, 100), 200);
     EXPECT_EQ(c.countNot(kWhite, 0, 290, 98, 100), 0);
     EXPECT_EQ(c.countNot(kWhite, 402, 290, 300, 100), 0);
-    auto block = c.renderer().text().layout("Schleich dich rein und stiehl den Diamanten aus dem Museum", 30, false,
-                                            300, 80, "de");
+    auto block = c.renderer().text().layout("Schleich dich rein und stiehl den Diamanten aus dem Museum", 30,
+                                            false, 300, 80, "de");
     EXPECT_GT(block.lines.size(), 1u);
     EXPECT_LE(block.width, 300);
 }
@@ -155,7 +158,7 @@ TEST(Renderer, ShapingJoinsArabicAndStacksThaiMarks) {
     int joined = width("سلام", "ar");
     int apart = width("س", "ar") + width("ل", "ar") + width("ا", "ar") + width("م", "ar");
     EXPECT_LT(joined, apart);
-    EXPECT_EQ(width("กี่", "th"), width("ก", "th"));  // ก with a vowel and a tone mark above it
+    EXPECT_EQ(width("กี่", "th"), width("ก", "th")); // ก with a vowel and a tone mark above it
 }
 
 } // namespace

@@ -28,8 +28,8 @@ const Language kEnglish{"en", nullptr}, kArabic{"ar", "langBtn6"}, kThai{"th", "
 
 ::testing::AssertionResult take(GameHarness& h, const char* button) {
     if (!h.untilButton(button, 20000))
-        return ::testing::AssertionFailure() << "button " << button << " never came alive (root on " << h.rootFrame()
-                                             << " \"" << h.rootLabel() << "\")";
+        return ::testing::AssertionFailure() << "button " << button << " never came alive (root on "
+                                             << h.rootFrame() << " \"" << h.rootLabel() << "\")";
     std::string err = h.tap(button);
     if (!err.empty()) return ::testing::AssertionFailure() << err;
     return ::testing::AssertionSuccess();
@@ -39,7 +39,8 @@ const Language kEnglish{"en", nullptr}, kArabic{"ar", "langBtn6"}, kThai{"th", "
     if (!h.untilButton("playbutton", 2000)) return ::testing::AssertionFailure() << "no title";
     if (lang.button) {
         if (auto r = take(h, lang.button); !r) return r;
-        if (!h.untilButton("playbutton", 2000)) return ::testing::AssertionFailure() << "the title did not come back";
+        if (!h.untilButton("playbutton", 2000))
+            return ::testing::AssertionFailure() << "the title did not come back";
     }
     return ::testing::AssertionSuccess();
 }
@@ -74,9 +75,11 @@ std::string missingGlyphs(const DrawList& list, const std::string& language, Fon
         while (from <= all.size()) {
             size_t to = all.find(U'\n', from);
             if (to == std::u32string::npos) to = all.size();
-            for (const TextRun& run : layoutLine(std::u32string_view(all).substr(from, to - from), language, cov))
+            for (const TextRun& run :
+                 layoutLine(std::u32string_view(all).substr(from, to - from), language, cov))
                 for (char32_t c : decodeUtf8(run.utf8))
-                    if (c > U' ' && !fonts.covers(run.face, c)) missing += "\"" + t + "\": U+" + std::to_string(c) + "\n";
+                    if (c > U' ' && !fonts.covers(run.face, c))
+                        missing += "\"" + t + "\": U+" + std::to_string(c) + "\n";
             from = to + 1;
         }
     }
@@ -84,7 +87,7 @@ std::string missingGlyphs(const DrawList& list, const std::string& language, Fon
 }
 
 class Screens : public ::testing::Test {
-protected:
+  protected:
     // Draws the game's last frame at the stage's size, checks its glyphs, saves it.
     void shoot(GameHarness& h, const std::string& name) {
         // The stage as it stands: a tap delivered since the last frame may have changed it.
@@ -104,16 +107,16 @@ protected:
 TEST_F(Screens, TitleInFiveLanguages) {
     struct Case {
         Language lang;
-        char32_t from, to;  // a script the title's captions must show
+        char32_t from, to; // a script the title's captions must show
     } cases[] = {
-        {kEnglish, U'A', U'z'},      {kArabic, 0x0600, 0x06FF}, {kThai, 0x0E00, 0x0E7F},
+        {kEnglish, U'A', U'z'},      {kArabic, 0x0600, 0x06FF},      {kThai, 0x0E00, 0x0E7F},
         {kJapanese, 0x3040, 0x30FF}, {kTraditional, 0x4E00, 0x9FFF},
     };
     for (const Case& c : cases) {
         GameHarness h;
         ASSERT_TRUE(h.ok());
         ASSERT_TRUE(chooseLanguage(h, c.lang)) << c.lang.code;
-        h.tick(6);  // the caption clips settle on their language
+        h.tick(6); // the caption clips settle on their language
         EXPECT_TRUE(anyTextHas(h.player().drawList(), c.from, c.to)) << c.lang.code;
         shoot(h, std::string("title-") + c.lang.code);
     }
@@ -148,12 +151,26 @@ TEST_F(Screens, FailScreenWithCounters) {
     }
 }
 
+// The medals screen; in Arabic its texts hold a number inside right-to-left words.
 TEST_F(Screens, MedalsScreen) {
-    GameHarness h;
-    ASSERT_TRUE(take(h, "medalsbutton"));
-    h.tick(30);
-    EXPECT_EQ(h.rootLabel(), "medals");
-    shoot(h, "medals");
+    for (const Language& lang : {kEnglish, kArabic}) {
+        GameHarness h;
+        ASSERT_TRUE(chooseLanguage(h, lang));
+        ASSERT_TRUE(take(h, "medalsbutton"));
+        h.tick(30);
+        EXPECT_EQ(h.rootLabel(), "medals");
+        if (lang.code == std::string("ar")) {
+            const std::string failMany = "اخفق 55 مرة"; // "Fail 55 times"
+            ASSERT_TRUE(anyTextEquals(h.player().drawList(), failMany));
+            auto runs = layoutLine(decodeUtf8(failMany), "ar");
+            ASSERT_EQ(runs.size(), 3u);
+            EXPECT_EQ(runs[1].utf8, "55");
+            EXPECT_FALSE(runs[1].rtl);
+            EXPECT_TRUE(runs[0].rtl && runs[2].rtl);
+            EXPECT_EQ(runs[2].utf8, "اخفق "); // the first word stands rightmost
+        }
+        shoot(h, std::string("medals-") + lang.code);
+    }
 }
 
 // A credits roll, in English and in Arabic, where Latin names sit inside right-to-left lines.

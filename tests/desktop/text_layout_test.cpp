@@ -17,7 +17,8 @@ struct Expected {
 
 std::string describe(const std::vector<TextRun>& runs) {
     std::string s;
-    for (auto& r : runs) s += "[" + r.utf8 + "|" + std::to_string(int(r.face)) + (r.rtl ? "|rtl" : "") + "]";
+    for (auto& r : runs)
+        s += "[" + r.utf8 + "|" + std::to_string(int(r.face)) + (r.rtl ? "|rtl" : "") + "]";
     return s;
 }
 
@@ -64,10 +65,12 @@ TEST(TextLayout, LatinInsideArabicReadsLeftToRight) {
 }
 
 TEST(TextLayout, ArabicInsideLatinLine) {
-    expectRuns("Language: العربية", "en", {{"Language: ", Face::Latin, false}, {"العربية", Face::Arabic, true}});
+    expectRuns("Language: العربية", "en",
+               {{"Language: ", Face::Latin, false}, {"العربية", Face::Arabic, true}});
     // A number after Arabic goes with the Arabic: it stands to the left of the word it follows.
-    expectRuns("Language: العربية 2", "en",
-               {{"Language: ", Face::Latin, false}, {"2", Face::Arabic, false}, {"العربية ", Face::Arabic, true}});
+    expectRuns(
+        "Language: العربية 2", "en",
+        {{"Language: ", Face::Latin, false}, {"2", Face::Arabic, false}, {"العربية ", Face::Arabic, true}});
     // ...and after Latin text it is part of the Latin.
     expectRuns("Fails 12", "ar", {{"Fails 12", Face::Latin, false}});
     EXPECT_FALSE(isRtlLine(decodeUtf8("Language: العربية")));
@@ -88,9 +91,9 @@ TEST(TextLayout, HanFaceFollowsTheLanguage) {
         const char* text;
         Face face;
     } cases[] = {
-        {"ja", "直骨", Face::CjkJP},    {"ko", "直骨", Face::CjkKR},    {"zh-CN", "直骨", Face::CjkSC},
-        {"zh-TW", "直骨", Face::CjkTC}, {"zh-HK", "直骨", Face::CjkTC}, {"zh-SG", "直骨", Face::CjkSC},
-        {"en", "日本語です", Face::CjkJP},  // kana say Japanese when the language does not
+        {"ja", "直骨", Face::CjkJP},       {"ko", "直骨", Face::CjkKR},    {"zh-CN", "直骨", Face::CjkSC},
+        {"zh-TW", "直骨", Face::CjkTC},    {"zh-HK", "直骨", Face::CjkTC}, {"zh-SG", "直骨", Face::CjkSC},
+        {"en", "日本語です", Face::CjkJP}, // kana say Japanese when the language does not
         {"en", "简体中文", Face::CjkSC},
     };
     for (auto& c : cases) {
@@ -129,7 +132,9 @@ TEST(TextLayout, MissingGlyphsFallBackToAFaceThatHasThem) {
 TEST(TextLayout, Utf8RoundTripAndBadBytes) {
     std::string s = "A é 中 😀 ب";
     EXPECT_EQ(encodeUtf8(decodeUtf8(s)), s);
-    std::u32string bad = decodeUtf8(std::string("a\xff" "b\xe4\xb8", 5));
+    std::u32string bad = decodeUtf8(std::string("a\xff"
+                                                "b\xe4\xb8",
+                                                5));
     EXPECT_EQ(bad, (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));
 }
 
