@@ -4,7 +4,7 @@
 set -euo pipefail
 base=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev nlohmann-json3-dev
       libgtest-dev libbenchmark-dev libfribidi-dev fonts-noto-core fonts-noto-cjk)
-web=(emscripten node-acorn nodejs npm chromium)
+web=(emscripten node-acorn chromium)
 desktoptest=(xvfb xdotool imagemagick)
 want=()
 for group in "${@:-base}"; do
@@ -18,6 +18,14 @@ done
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# Node.js and npm may come from elsewhere than Debian (npm is bundled with some Node builds, and
+# Debian's npm package conflicts with those): look for the commands, not the packages.
+for g in "${@:-base}"; do
+  if [ "$g" = web ]; then
+    command -v node >/dev/null 2>&1 || missing+=(nodejs)
+    command -v npm >/dev/null 2>&1 || missing+=(npm)
+  fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
