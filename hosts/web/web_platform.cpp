@@ -58,30 +58,44 @@ EM_JS(void, mgWebInit, (), {
         return c;
     };
 
-    // Lines of a text in a box of width `width`: its own line breaks, then breaks between words,
-    // then between characters for a word (or a script without spaces) wider than the box.
+    // Lines of a text in a box of width `width`: its own line breaks first, then breaks where the
+    // language allows them (between words; inside Thai, Chinese and Japanese, which have no
+    // spaces, by the browser's word segmenter), then between characters for a word wider than
+    // the box.
+    w.segments = function(text, granularity) {
+        if (window.Intl && Intl.Segmenter) {
+            var seg = new Intl.Segmenter(w.textLang || undefined, {granularity: granularity});
+            return Array.from(seg.segment(text), function(s) { return s.segment; });
+        }
+        return granularity === "word" ? text.split(/( +)/).filter(function(p) { return p !== ""; }) : Array.from(text);
+    };
     w.wrap = function(ctx, text, width, font) {
         var key = font + "|" + width + "|" + text;
         var lines = w.wraps.get(key);
         if (lines !== undefined) return lines;
         lines = [];
+        var fits = function(t) { return ctx.measureText(t.trim()).width <= width; };
         var paragraphs = text.split("\n");
         for (var p = 0; p < paragraphs.length; ++p) {
-            var words = paragraphs[p].split(" ");
-            var line = "";
-            for (var i = 0; i < words.length; ++i) {
-                var next = line === "" ? words[i] : line + " " + words[i];
-                if (width <= 0 || ctx.measureText(next).width <= width) { line = next; continue; }
-                if (line !== "") lines.push(line);
-                line = words[i];
-                while (line.length > 1 && ctx.measureText(line).width > width) {
-                    var chars = Array.from(line), cut = chars.length - 1;
-                    while (cut > 1 && ctx.measureText(chars.slice(0, cut).join("")).width > width) --cut;
+            var par = paragraphs[p];
+            if (width <= 0 || fits(par)) { lines.push(par); continue; }
+            var line = "", pieces = w.segments(par, "word");
+            for (var i = 0; i < pieces.length; ++i) {
+                if (line === "" || fits(line + pieces[i])) {
+                    line += pieces[i];
+                } else {
+                    lines.push(line.trim());
+                    line = pieces[i].trim() === "" ? "" : pieces[i];
+                }
+                while (!fits(line)) {
+                    var chars = w.segments(line, "grapheme"), cut = chars.length - 1;
+                    if (cut < 1) break;
+                    while (cut > 1 && !fits(chars.slice(0, cut).join(""))) --cut;
                     lines.push(chars.slice(0, cut).join(""));
                     line = chars.slice(cut).join("");
                 }
             }
-            lines.push(line);
+            if (line.trim() !== "") lines.push(line.trim());
         }
         if (w.wraps.size > 4000) w.wraps.clear();
         w.wraps.set(key, lines);
