@@ -68,12 +68,14 @@ async function stageToClient(page, s, x, y) {
   return [r.left + ox + x * sx, r.top + oy + y * sy];
 }
 
-// A real touch at the centre of the named button, once it is on stage with a handler.
-async function tapButton(page, name) {
+// A real touch (or a mouse click) at the centre of the named button, once it is on stage with a
+// handler.
+async function tapButton(page, name, {mouse = false} = {}) {
   const s = await waitState(page, live(name), `button ${name}`);
   const b = s.buttons.filter((b) => b.name === name && b.hit).pop();
   const [x, y] = await stageToClient(page, s, b.x + b.w / 2, b.y + b.h / 2);
-  await page.touchscreen.tap(x, y);
+  if (mouse) await page.mouse.click(x, y);
+  else await page.touchscreen.tap(x, y);
   return s;
 }
 
@@ -279,11 +281,12 @@ async function main() {
     check(s.save.totalfails === 0 && live('playbutton')(s), 'the game starts from an empty record');
     check(damaged.log.some((l) => l.includes('could not be read (it is not valid JSON)')), 'one clear debug line',
           damaged.log.filter((l) => l.includes('Local store')));
-    // A language button: the title restarts in it, and Han characters take that language's face.
-    await tapButton(damaged.page, 'langBtn14');
+    // A language button, clicked with a mouse: the title restarts in that language, and Han
+    // characters take its face.
+    await tapButton(damaged.page, 'langBtn14', {mouse: true});
     s = await waitState(damaged.page, (s) => s.label === 'menu' && live('playbutton')(s), 'the title in Japanese');
     check((await damaged.page.evaluate(() => document.getElementById('canvas').lang)) === 'ja',
-          'the canvas follows the chosen language (ja)');
+          'a mouse click chose Japanese, and the canvas follows it');
     await damaged.context.close();
   } finally {
     await browser.close();
