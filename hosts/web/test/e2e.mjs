@@ -2,11 +2,12 @@
 // It plays from the title through Play, the hold gate, the opening's skip and a first option into
 // a fail screen, reloads and finds the fail still counted, then checks what the page promises
 // besides: offline play from the service worker, installability, links in a new window, the
-// lifecycle events, and a damaged save record that is kept aside instead of stopping the game.
+// lifecycle events, the test ad over a game in the background, a damaged save record that is
+// kept aside instead of stopping the game, and a mouse click.
 //
 // The game's debug hook (Module.mgDebugState) is read only to learn where the buttons are and
-// what the game shows; every tap is a real touch on the canvas, at the point where the stage's
-// exact fit puts the button on the page.
+// what the game shows; every tap is a real touch on the canvas (one is a mouse click), at the
+// point where the stage's exact fit puts the button on the page.
 //
 //   node hosts/web/test/e2e.mjs [--site build-web/site] [--chromium PATH] [--shots DIR]
 import {existsSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
@@ -45,12 +46,16 @@ async function waitState(page, pred, what, timeout = 60000) {
   const end = Date.now() + timeout;
   let s = null;
   while (Date.now() < end) {
-    s = await page.evaluate(() => (window.Module && Module.mgReady ? Module.mgDebugState() : null));
+    try {
+      s = await page.evaluate(() => (window.Module && Module.mgReady ? Module.mgDebugState() : null));
+    } catch {
+      s = null;  // the page is navigating
+    }
     if (s && pred(s)) return s;
     await page.waitForTimeout(40);
   }
   throw new Error(`timed out waiting for ${what}; last state: label=${s && s.label} frame=${s && s.frame} ` +
-                  `buttons=${s && JSON.stringify(s.buttons.map((b) => b.name))}`);
+                  `buttons=${s && s.buttons && JSON.stringify(s.buttons.map((b) => b.name))}`);
 }
 
 const live = (name) => (s) => s.buttons.some((b) => b.name === name && b.hit && (b.tap.length || b.press.length));
