@@ -18,7 +18,7 @@ inline std::vector<std::string> splitTag(const std::string& tag) {
             parts.push_back(cur);
             cur.clear();
         } else if (c == '.' || c == '@') {
-            break;  // "en_US.UTF-8", "de_DE@euro": an encoding or modifier ends the tag
+            break; // "en_US.UTF-8", "de_DE@euro": an encoding or modifier ends the tag
         } else {
             cur += c;
         }
@@ -28,12 +28,14 @@ inline std::vector<std::string> splitTag(const std::string& tag) {
 }
 
 inline std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 inline std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -64,7 +66,8 @@ inline std::string languageFromTag(const std::string& tag) {
         const std::string& p = parts[i];
         if (script.empty() && region.empty() && p.size() == 4 && detail::allAlpha(p)) {
             script = detail::lower(p);
-        } else if (region.empty() && ((p.size() == 2 && detail::allAlpha(p)) || (p.size() == 3 && detail::allDigit(p)))) {
+        } else if (region.empty() &&
+                   ((p.size() == 2 && detail::allAlpha(p)) || (p.size() == 3 && detail::allDigit(p)))) {
             region = detail::upper(p);
             break;
         }
@@ -80,16 +83,20 @@ namespace detail {
 // The run of characters from `from` that `keep` accepts.
 template <class Pred> std::string takeWhile(const std::string& s, size_t from, Pred keep) {
     size_t end = from;
-    while (end < s.size() && keep(s[end])) ++end;
+    while (end < s.size() && keep(s[end]))
+        ++end;
     return s.substr(from, end - from);
 }
 
-inline bool versionChar(char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '_'; }
+inline bool versionChar(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '_';
+}
 
 inline std::string dotted(std::string v) {
     for (char& c : v)
         if (c == '_') c = '.';
-    while (!v.empty() && v.back() == '.') v.pop_back();
+    while (!v.empty() && v.back() == '.')
+        v.pop_back();
     return v;
 }
 
@@ -104,12 +111,15 @@ inline std::string osFromUserAgent(const std::string& ua) {
         if (at == std::string::npos) continue;
         size_t close = ua.find(')', at);
         size_t os = ua.find(" OS ", at);
-        std::string v = os != std::string::npos && os < close ? detail::dotted(detail::takeWhile(ua, os + 4, detail::versionChar)) : "";
+        std::string v = os != std::string::npos && os < close
+                            ? detail::dotted(detail::takeWhile(ua, os + 4, detail::versionChar))
+                            : "";
         return "iPhone OS " + (v.empty() ? std::string() : v + " ") + model;
     }
     if (size_t at = ua.find("Android"); at != std::string::npos) {
         size_t from = at + 7;
-        while (from < ua.size() && ua[from] == ' ') ++from;
+        while (from < ua.size() && ua[from] == ' ')
+            ++from;
         std::string v = detail::dotted(detail::takeWhile(ua, from, detail::versionChar));
         return v.empty() ? "Linux Android" : "Linux Android " + v;
     }
@@ -130,8 +140,10 @@ inline std::string osFromUserAgent(const std::string& ua) {
         size_t at = ua.find(word);
         if (at == std::string::npos) continue;
         size_t from = at + std::string(word).size();
-        while (from < ua.size() && ua[from] == ' ') ++from;
-        std::string arch = detail::takeWhile(ua, from, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+        while (from < ua.size() && ua[from] == ' ')
+            ++from;
+        std::string arch = detail::takeWhile(
+            ua, from, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
         return arch.empty() ? "Linux" : "Linux " + arch;
     }
     return "Unknown";

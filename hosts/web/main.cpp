@@ -114,14 +114,15 @@ std::string takeString(char* p) {
 void frameThunk();
 
 class WebHost {
-public:
+  public:
     bool start() {
         mgWebMark("mg-main");
         HostOptions options = optionsFromPage();
         m_session = std::make_unique<Session>(m_platform, options, embeddedContent());
         mgWebMark("mg-content");
         if (!m_session->ok()) {
-            for (const std::string& e : m_session->errors()) m_platform.debugOutput(e);
+            for (const std::string& e : m_session->errors())
+                m_platform.debugOutput(e);
             mgWebFatal(("The game could not start: " + m_session->errors().front()).c_str());
             m_ended = true;
             return false;
@@ -156,7 +157,7 @@ public:
             if (m_due < now) m_due = now + period;
             if (m_platform.presents() != before) markTitle();
         } else if (p.hasPending()) {
-            p.dispatchPending();  // timers that fell due between frames
+            p.dispatchPending(); // timers that fell due between frames
         }
         // A full-screen ad covers the game like another app and keeps its own time: while the
         // game is in the background and ticks no frames, the layers over it are still shown as
@@ -172,9 +173,12 @@ public:
     void pointer(int kind, float x, float y) {
         if (m_ended) return;
         Player& p = player();
-        if (kind == 0) p.postPointerDown(x, y);
-        else if (kind == 1) p.postPointerUp(x, y);
-        else p.postPointerUp(-1e9f, -1e9f);
+        if (kind == 0)
+            p.postPointerDown(x, y);
+        else if (kind == 1)
+            p.postPointerUp(x, y);
+        else
+            p.postPointerUp(-1e9f, -1e9f);
         // Delivered inside the browser's own event, so a link the tap opens counts as the
         // player's gesture and is not blocked as a pop-up.
         p.dispatchPending();
@@ -192,18 +196,31 @@ public:
     void lifecycle(int what) {
         if (m_ended) return;
         switch (what) {
-        case 0: m_hidden = true; break;
-        case 1: m_hidden = false; m_blurred = false; break;
-        case 2: m_blurred = true; break;
-        case 3: m_blurred = false; break;
-        case 4: end(); return;
+        case 0:
+            m_hidden = true;
+            break;
+        case 1:
+            m_hidden = false;
+            m_blurred = false;
+            break;
+        case 2:
+            m_blurred = true;
+            break;
+        case 3:
+            m_blurred = false;
+            break;
+        case 4:
+            end();
+            return;
         }
         bool active = !m_hidden && !m_blurred;
         if (active == m_active) return;
         m_active = active;
         Player& p = player();
-        if (active) p.postActivate();
-        else p.postDeactivate();
+        if (active)
+            p.postActivate();
+        else
+            p.postDeactivate();
         p.dispatchPending();
         afterEvents();
     }
@@ -283,7 +300,7 @@ public:
         m_session->end();
     }
 
-private:
+  private:
     Player& player() const { return *m_session->player(); }
 
     // Settings a page address may carry: ?ads=unsupported|empty|ready|test picks the ad
@@ -310,8 +327,10 @@ private:
         bool slow = period > 1000;
         if (slow == m_slowLoop) return;
         m_slowLoop = slow;
-        if (slow) emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 250);
-        else emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        if (slow)
+            emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 250);
+        else
+            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
     }
 
     void afterEvents() {

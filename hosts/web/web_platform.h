@@ -12,7 +12,7 @@
 namespace mg::web {
 
 class WebPlatform : public Platform {
-public:
+  public:
     WebPlatform();
 
     void present(const DrawList& list) override;
@@ -43,7 +43,7 @@ public:
     void setTextLanguage(const std::string& code);
     int presents() const { return m_presents; }
 
-private:
+  private:
     // One draw item as the page reads it: sixteen 32-bit words (see present in web_platform.cpp).
     struct Packed {
         uint32_t op;
