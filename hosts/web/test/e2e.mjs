@@ -190,6 +190,7 @@ async function main() {
           [text(s, '/failcount'), text(s, '/unique')]);
 
     console.log('lifecycle');
+    const logBefore = log.length;
     await page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
       document.dispatchEvent(new Event('visibilitychange'));
@@ -210,8 +211,8 @@ async function main() {
     await page.evaluate(() => window.dispatchEvent(new Event('focus')));
     s = await state(page);
     check(s.frameRate === 24, 'getting it back activates', s.frameRate);
-    check(log.filter((l) => l.includes('in bgMode')).length === 2, 'one background step per deactivation',
-          log.filter((l) => l.includes('in bgMode')));
+    const steps = log.slice(logBefore).filter((l) => l.includes('in bgMode'));
+    check(steps.length === 2, 'one background step per deactivation', steps);
 
     console.log('offline');
     const controlled = await page.evaluate(async () => {
