@@ -13,10 +13,16 @@ using json = nlohmann::json;
 
 namespace {
 
+// A placement or shape in the files, with the file it came from; both stay in the loader.
+struct Item {
+    const json* j;
+    const std::string* file;
+};
+
 struct Raw {
     json obj;
     std::string file;
-    std::vector<std::pair<json, std::string>> extraChildren, extraArt;  // from extensions, with file
+    std::vector<Item> extraChildren, extraArt;  // from extensions
 };
 
 class Loader {
@@ -90,7 +96,7 @@ public:
                     continue;
                 }
                 auto& dst = key == "children+" ? it->second.extraChildren : it->second.extraArt;
-                for (auto& item : val) dst.push_back({item, file});
+                for (auto& item : val) dst.push_back({&item, &file});
             }
         }
         for (auto& name : m_order) {
@@ -158,7 +164,7 @@ private:
     // Merges the base chain into one object, then converts it.
     bool build(const std::string& name, ClipDef& def, std::set<std::string>& seen) {
         json merged;
-        std::vector<std::pair<json, std::string>> children, art;
+        std::vector<Item> children, art;
         std::string file;
         if (!merge(name, merged, children, art, file, seen)) return false;
         def.name = name;
@@ -207,15 +213,15 @@ private:
             }
         }
         std::sort(def.labels.begin(), def.labels.end(), [](auto& a, auto& b) { return a.second < b.second; });
-        for (size_t i = 0; i < children.size(); ++i) readPlacement(def, children[i].first, children[i].second, i);
-        for (size_t i = 0; i < art.size(); ++i) readShape(def, art[i].first, art[i].second, i);
+        for (size_t i = 0; i < children.size(); ++i) readPlacement(def, *children[i].j, *children[i].file, i);
+        for (size_t i = 0; i < art.size(); ++i) readShape(def, *art[i].j, *art[i].file, i);
         std::stable_sort(def.placements.begin(), def.placements.end(),
                          [](const Placement& a, const Placement& b) { return a.depth < b.depth; });
         return errors.size() == before;
     }
 
-    bool merge(const std::string& name, json& merged, std::vector<std::pair<json, std::string>>& children,
-               std::vector<std::pair<json, std::string>>& art, std::string& file, std::set<std::string>& seen) {
+    bool merge(const std::string& name, json& merged, std::vector<Item>& children, std::vector<Item>& art,
+               std::string& file, std::set<std::string>& seen) {
         auto it = m_raw.find(name);
         if (it == m_raw.end()) return false;
         if (!seen.insert(name).second) {
@@ -237,15 +243,15 @@ private:
             if (!merge(base, merged, children, art, file, seen)) return false;
         }
         for (auto& [k, v] : o.items())
-            if (k != "base" && k != "children+" && k != "art+") merged[k] = v;
-        auto addAll = [&](const char* key, std::vector<std::pair<json, std::string>>& dst, bool replace) {
+            if (k != "base" && k != "children+" && k != "art+" && k != "children" && k != "art") merged[k] = v;
+        auto addAll = [&](const char* key, std::vector<Item>& dst, bool replace) {
             if (!o.contains(key)) return;
             if (!o[key].is_array()) {
                 error(raw.file + ": clip " + name + ": " + key + " must be an array");
                 return;
             }
             if (replace) dst.clear();
-            for (auto& item : o[key]) dst.push_back({item, raw.file});
+            for (auto& item : o[key]) dst.push_back({&item, &raw.file});
         };
         addAll("children", children, true);
         addAll("children+", children, false);

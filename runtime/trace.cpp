@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 namespace mg {
 
 namespace {
 TraceSink& sink() {
-    static TraceSink s = [](const std::string& line) { std::cerr << line << '\n'; };
+    // stdio rather than iostreams: the browser build would otherwise carry all of iostreams.
+    static TraceSink s = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     return s;
 }
 } // namespace
