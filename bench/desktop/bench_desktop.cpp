@@ -90,12 +90,14 @@ int runGame(const std::string& dumpPath, const Params& params) {
     }
     if (t0) res.set("title_frame_ms", (monotonicNs() - t0) / 1e6);
     res.set("ticks_to_title", ticks);
+    res.set("presents_to_title", static_cast<double>(host.presents()));
     res.set("rss_title_kb", statusKb("VmRSS"));
     if (!dumpPath.empty()) dumpTitle(p.drawList(), dumpPath);
 
     // Every frame drawn in full: the tick, the draw list, the renderer and the present.
     auto frame = [&] {
         p.markDirty();
+        host.forgetShownFrame();
         p.advanceClock(p.stage().framePeriodMs());
         p.tick();
     };
@@ -237,8 +239,9 @@ int main(int argc, char** argv) {
     row("peak resident (MB)", "hwm_kb", "hwm_kb", 1.0 / 1024);
     row("presents while idle", "idle_presents", "idle_presents");
     row("CPU while idle (ms)", "idle_cpu_ms", "idle_cpu_ms");
-    std::printf("game: %.0f ticks to the title, %.0f ticks and %.0f presents in %d ms idle\n",
-                median(game["ticks_to_title"]), median(game["idle_ticks"]), median(game["idle_presents"]),
-                params.idleMs);
+    std::printf(
+        "game: %.0f ticks and %.0f frames drawn to the title; %.0f ticks and %.0f presents in %d ms idle\n",
+        median(game["ticks_to_title"]), median(game["presents_to_title"]), median(game["idle_ticks"]),
+        median(game["idle_presents"]), params.idleMs);
     return 0;
 }

@@ -298,11 +298,20 @@ std::string DesktopHost::textLanguage() {
 void DesktopHost::drawAndShow(const DrawList& list) {
     Player* p = player();
     float w = p ? p->stage().width() : kDefaultWidth, h = p ? p->stage().height() : kDefaultHeight;
-    m_renderer->draw(list, w, h, textLanguage());
+    std::string language = textLanguage();
+    m_renderer->draw(list, w, h, language);
     SDL_RenderPresent(m_sdlRenderer);
+    m_shown.remember(list, language);
 }
 
 void DesktopHost::paint(const DrawList& list) {
+    // The runtime draws after every tick that moved a playhead; a frame that comes out the
+    // same as the one on screen (a still splash, a clip waiting on a frame with no change)
+    // is not drawn again.
+    if (m_shown.same(list, textLanguage())) {
+        ++m_unchanged;
+        return;
+    }
     drawAndShow(list);
     ++m_presents;
 }

@@ -47,6 +47,10 @@ class DesktopHost {
     // Frames drawn after a tick that changed something, and repaints the window system asked for.
     uint64_t presents() const { return m_presents; }
     uint64_t repaints() const { return m_repaints; }
+    // Frames the runtime drew that came out the same as the one on screen, and so were not shown.
+    uint64_t unchanged() const { return m_unchanged; }
+    // The next frame is drawn even when it looks the same (for measuring a full frame).
+    void forgetShownFrame() { m_shown.forget(); }
     // Window coordinates to stage coordinates (the stage fills the window in both directions).
     void toStage(int wx, int wy, float& sx, float& sy) const;
     std::string textLanguage();
@@ -77,8 +81,10 @@ class DesktopHost {
     SDL_FingerID m_finger = 0;
     double m_nextFrame = 0;
     double m_clockAt = 0;
+    FrameMemory m_shown;
     uint64_t m_presents = 0;
     uint64_t m_repaints = 0;
+    uint64_t m_unchanged = 0;
 };
 
 } // namespace mg::desktop

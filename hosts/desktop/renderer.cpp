@@ -72,6 +72,45 @@ std::vector<int> triangulate(const std::vector<float>& xy) {
     return out;
 }
 
+namespace {
+
+bool sameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.size == b.size && a.color == b.color && a.align == b.align && a.bold == b.bold;
+}
+
+bool sameItem(const DrawItem& a, const DrawItem& b) {
+    return a.op == b.op && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.fill == b.fill &&
+           a.stroke == b.stroke && a.strokeWidth == b.strokeWidth && sameStyle(a.style, b.style) &&
+           a.pointOffset == b.pointOffset && a.pointCount == b.pointCount;
+}
+
+} // namespace
+
+bool FrameMemory::same(const DrawList& list, std::string_view language) const {
+    if (!m_valid || language != m_language || list.items.size() != m_items.size() || list.points != m_points)
+        return false;
+    size_t text = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const DrawItem& d = list.items[i];
+        if (!sameItem(d, m_items[i])) return false;
+        if (d.op == DrawOp::Text && d.text != m_texts[text++]) return false;
+    }
+    return true;
+}
+
+void FrameMemory::remember(const DrawList& list, std::string_view language) {
+    m_items = list.items;
+    m_texts.clear();
+    for (DrawItem& d : m_items) {
+        if (d.op != DrawOp::Text) continue;
+        m_texts.emplace_back(d.text);
+        d.text = {};
+    }
+    m_points = list.points;
+    m_language = language;
+    m_valid = true;
+}
+
 Renderer::Renderer(SDL_Renderer* renderer) : m_renderer(renderer), m_text(renderer) {}
 
 void Renderer::triangle(float x1, float y1, float x2, float y2, float x3, float y3, Color c) {

@@ -15,6 +15,22 @@ namespace mg::desktop {
 // Points that wind either way are accepted; a polygon that crosses itself falls back to a fan.
 std::vector<int> triangulate(const std::vector<float>& xy);
 
+// The frame last put on screen, kept by value (a draw list's texts point into instances that
+// may be gone by the next frame), to tell whether a new frame would look any different.
+class FrameMemory {
+  public:
+    bool same(const DrawList& list, std::string_view language) const;
+    void remember(const DrawList& list, std::string_view language);
+    void forget() { m_valid = false; }
+
+  private:
+    bool m_valid = false;
+    std::vector<DrawItem> m_items; // texts emptied; they live in m_texts
+    std::vector<std::string> m_texts;
+    std::vector<float> m_points;
+    std::string m_language;
+};
+
 class Renderer {
   public:
     explicit Renderer(SDL_Renderer* renderer);

@@ -161,5 +161,39 @@ TEST(Renderer, ShapingJoinsArabicAndStacksThaiMarks) {
     EXPECT_EQ(width("กี่", "th"), width("ก", "th")); // ก with a vowel and a tone mark above it
 }
 
+// A frame is the same only when every shape, text and point is; texts compare by content, since
+// the list's texts point into instances that change.
+TEST(FrameMemory, TellsAFrameThatLooksTheSame) {
+    std::string one = "1", otherOne = "1", two = "2";
+    DrawList list;
+    list.items.push_back(shape(DrawOp::Rect, 10, 10, 100, 50, kRed));
+    list.items.push_back(text(one.c_str(), 0, 0, 100, 40, 20));
+    list.points = {1, 2, 3, 4};
+    FrameMemory m;
+    EXPECT_FALSE(m.same(list, "en")); // nothing shown yet
+    m.remember(list, "en");
+    EXPECT_TRUE(m.same(list, "en"));
+    DrawList copy = list;
+    copy.items[1].text = otherOne;
+    EXPECT_TRUE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(list, "ja")); // Han text would take another face
+    copy.items[1].text = two;
+    EXPECT_FALSE(m.same(copy, "en"));
+    copy = list;
+    copy.items[0].x += 1;
+    EXPECT_FALSE(m.same(copy, "en"));
+    copy = list;
+    copy.items[1].style.color.a = 128;
+    EXPECT_FALSE(m.same(copy, "en"));
+    copy = list;
+    copy.points[3] = 5;
+    EXPECT_FALSE(m.same(copy, "en"));
+    copy = list;
+    copy.items.pop_back();
+    EXPECT_FALSE(m.same(copy, "en"));
+    m.forget();
+    EXPECT_FALSE(m.same(list, "en"));
+}
+
 } // namespace
 } // namespace mg::desktop
