@@ -75,36 +75,67 @@ std::vector<int16_t> synthesize(const SoundDef& sound, int rate) {
 
 Audio::~Audio() { close(); }
 
+void Audio::openAsync() {
+    if (m_state.load() != State::Closed) return;
+    m_state = State::Opening;
+    m_opener = std::thread([this] { openDevice(); });
+}
+
+void Audio::openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_state = State::Failed;
+        return;
+    }
+    int channels = 1;
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
+        SDL_Log("marrowgate: no audio device (%s); the game runs silent", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_state = State::Failed;
+        return;
+    }
+    if (!Mix_QuerySpec(&m_rate, &m_format, &channels) || m_format != AUDIO_S16SYS) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_state = State::Failed;
+        return;
+    }
+    m_channels = std::max(1, channels);
+    Mix_AllocateChannels(kMixChannels);
+    m_state = State::Open; // publishes what was set above to the game's thread
+}
+
+bool Audio::open() {
+    openAsync();
+    if (m_opener.joinable()) m_opener.join();
+    return poll();
+}
+
+bool Audio::poll() {
+    if (m_setUp) return true;
+    if (m_state.load() != State::Open) return false;
+    if (m_opener.joinable()) m_opener.join();
+    m_owner.assign(kMixChannels, 0);
+    m_setUp = true;
+    setVolume(m_volume);
+    if (m_sounds)
+        for (auto& [name, def] : *m_sounds)
+            toneFor(def);
+    return true;
+}
+
 void Audio::close() {
-    if (!m_open) return;
-    m_open = false;
+    if (m_opener.joinable()) m_opener.join();
+    bool wasOpen = m_state.load() == State::Open;
+    m_state = State::Closed;
+    m_setUp = false;
+    m_sounds = nullptr;
+    if (!wasOpen) return;
     Mix_HaltChannel(-1);
     for (auto& [name, tone] : m_tones)
         if (tone->chunk) Mix_FreeChunk(tone->chunk);
     m_tones.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-bool Audio::open() {
-    if (m_open) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
-        SDL_Log("marrowgate: no audio device (%s); the game runs silent", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    int channels = 1;
-    if (!Mix_QuerySpec(&m_rate, &m_format, &channels) || m_format != AUDIO_S16SYS) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    m_channels = std::max(1, channels);
-    Mix_AllocateChannels(kMixChannels);
-    m_owner.assign(kMixChannels, 0);
-    m_open = true;
-    return true;
 }
 
 Audio::Tone* Audio::toneFor(const SoundDef& sound) {
@@ -123,13 +154,17 @@ Audio::Tone* Audio::toneFor(const SoundDef& sound) {
 }
 
 void Audio::prepare(const std::map<std::string, SoundDef>& sounds) {
-    if (!m_open) return;
+    m_sounds = &sounds;
+    if (!m_setUp) {
+        poll();
+        return;
+    }
     for (auto& [name, def] : sounds)
         toneFor(def);
 }
 
 void Audio::play(int channel, const SoundDef& sound) {
-    if (!m_open) return;
+    if (!poll()) return;
     Tone* tone = toneFor(sound);
     if (!tone->chunk) return;
     int mc = Mix_PlayChannel(-1, tone->chunk, 0);
@@ -137,7 +172,7 @@ void Audio::play(int channel, const SoundDef& sound) {
 }
 
 void Audio::stop(int channel) {
-    if (!m_open || channel <= 0) return;
+    if (!poll() || channel <= 0) return;
     for (size_t mc = 0; mc < m_owner.size(); ++mc) {
         if (m_owner[mc] != channel) continue;
         m_owner[mc] = 0;
@@ -146,16 +181,17 @@ void Audio::stop(int channel) {
 }
 
 void Audio::stopAll() {
-    if (!m_open) return;
+    if (!poll()) return;
     Mix_HaltChannel(-1);
     std::fill(m_owner.begin(), m_owner.end(), 0);
 }
 
 void Audio::setVolume(double volume) {
-    if (!m_open) return;
-    Mix_MasterVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    m_volume = std::clamp(volume, 0.0, 1.0);
+    if (!poll()) return;
+    Mix_MasterVolume(static_cast<int>(std::lround(m_volume * MIX_MAX_VOLUME)));
 }
 
-int Audio::playingCount() const { return m_open ? Mix_Playing(-1) : 0; }
+int Audio::playingCount() { return poll() ? Mix_Playing(-1) : 0; }
 
 } // namespace mg::desktop

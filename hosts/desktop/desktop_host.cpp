@@ -101,6 +101,7 @@ bool DesktopHost::openWindow() {
         return false;
     }
     m_sdlStarted = true;
+    m_audio.openAsync();
     if (TTF_Init() != 0) {
         m_error = std::string("cannot start the font engine: ") + TTF_GetError();
         return false;
@@ -123,7 +124,6 @@ bool DesktopHost::openWindow() {
     if (m_renderer->text().fonts().pathOf(Face::Latin, false).empty())
         SDL_Log("marrowgate: Noto Sans not found; install fonts-noto-core (and fonts-noto-cjk)");
 
-    m_audio.open();
     return true;
 }
 
@@ -148,6 +148,7 @@ void DesktopHost::step(int maxWaitMs) {
     Player* p = player();
     if (!p || quitting()) return;
     Stage& stage = p->stage();
+    m_audio.poll();
     double now = nowMs();
     // A new frame rate starts its period now: back from the background, the next frame comes
     // one period after the change, not when the old period of ages would have ended.

@@ -219,9 +219,12 @@ TEST_F(Host, KeysReachTheApp) {
 // nothing in between; the phone's background and foreground events do the same.
 TEST_F(Host, FocusAndBackgroundAreDeactivateAndActivate) {
     ASSERT_TRUE(untilLive("playbutton"));
+    // The device opens on a thread of its own; the dummy driver is quick.
+    for (int i = 0; i < 200 && !host->audio().enabled(); ++i)
+        SDL_Delay(10);
+    ASSERT_TRUE(host->audio().enabled());
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
     player().dispatchPending();
-    ASSERT_TRUE(host->audio().enabled());
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     player().dispatchPending();
