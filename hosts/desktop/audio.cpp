@@ -78,7 +78,19 @@ Audio::~Audio() { close(); }
 void Audio::openAsync() {
     if (m_state.load() != State::Closed) return;
     m_state = State::Opening;
-    m_opener = std::thread([this] { openDevice(); });
+    m_opener = SDL_CreateThread(
+        [](void* self) {
+            static_cast<Audio*>(self)->openDevice();
+            return 0;
+        },
+        "audio-open", this);
+    if (!m_opener) openDevice();
+}
+
+void Audio::joinOpener() {
+    if (!m_opener) return;
+    SDL_WaitThread(m_opener, nullptr);
+    m_opener = nullptr;
 }
 
 void Audio::openDevice() {
@@ -106,14 +118,14 @@ void Audio::openDevice() {
 
 bool Audio::open() {
     openAsync();
-    if (m_opener.joinable()) m_opener.join();
+    joinOpener();
     return poll();
 }
 
 bool Audio::poll() {
     if (m_setUp) return true;
     if (m_state.load() != State::Open) return false;
-    if (m_opener.joinable()) m_opener.join();
+    joinOpener();
     m_owner.assign(kMixChannels, 0);
     m_setUp = true;
     setVolume(m_volume);
@@ -124,7 +136,7 @@ bool Audio::poll() {
 }
 
 void Audio::close() {
-    if (m_opener.joinable()) m_opener.join();
+    joinOpener();
     bool wasOpen = m_state.load() == State::Open;
     m_state = State::Closed;
     m_setUp = false;

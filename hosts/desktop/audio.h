@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/clipdef.h"
@@ -58,8 +57,9 @@ class Audio {
     };
     Tone* toneFor(const SoundDef& sound);
     void openDevice(); // on the opening thread
+    void joinOpener();
 
-    std::thread m_opener;
+    SDL_Thread* m_opener = nullptr; // an SDL thread, so SDL frees what it keeps per thread
     std::atomic<State> m_state{State::Closed};
     bool m_setUp = false; // chunks and volume applied on the game's thread
     double m_volume = 1;
