@@ -101,7 +101,6 @@ bool DesktopHost::openWindow() {
         return false;
     }
     m_sdlStarted = true;
-    m_audio.openAsync();
     if (TTF_Init() != 0) {
         m_error = std::string("cannot start the font engine: ") + TTF_GetError();
         return false;
@@ -120,6 +119,9 @@ bool DesktopHost::openWindow() {
         m_error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
+    // Once the window and its renderer stand (creating them adds to SDL's shared settings,
+    // which the audio thread reads), the device is opened on a thread of its own.
+    m_audio.openAsync();
     m_renderer = std::make_unique<Renderer>(m_sdlRenderer);
     if (m_renderer->text().fonts().pathOf(Face::Latin, false).empty())
         SDL_Log("marrowgate: Noto Sans not found; install fonts-noto-core (and fonts-noto-cjk)");
