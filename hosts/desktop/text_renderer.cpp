@@ -121,13 +121,15 @@ TextRenderer::Line TextRenderer::measureLine(std::u32string_view line, int px, b
         if (!f) continue;
         int w = 0, h = 0;
         if (TTF_SizeUTF8(f, run.utf8.c_str(), &w, &h) == 0) out.width += w;
+        // Below the baseline a rendered run is its font's height less its ascent, a row more
+        // than the font's descent says.
         out.ascent = std::max(out.ascent, TTF_FontAscent(f));
-        out.descent = std::max(out.descent, -TTF_FontDescent(f));
+        out.descent = std::max(out.descent, TTF_FontHeight(f) - TTF_FontAscent(f));
     }
     if (out.runs.empty()) {
         if (TTF_Font* f = m_fonts.get(Face::Latin, bold, px)) {
             out.ascent = TTF_FontAscent(f);
-            out.descent = -TTF_FontDescent(f);
+            out.descent = TTF_FontHeight(f) - TTF_FontAscent(f);
         }
     }
     return out;

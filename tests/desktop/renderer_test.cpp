@@ -195,5 +195,29 @@ TEST(FrameMemory, TellsAFrameThatLooksTheSame) {
     EXPECT_FALSE(m.same(list, "en"));
 }
 
+// Descenders survive: the picture of a small "g" has as many rows of ink as SDL_ttf draws for it.
+TEST(Renderer, SmallTextKeepsItsDescenders) {
+    for (int px : {10, 12, 17}) {
+        DrawList list;
+        list.items.push_back(text("gjpqy", 0, 0, 200, 60, float(px)));
+        Canvas c(200, 60);
+        c.draw(list, 200, 60);
+        int rows = 0;
+        for (int y = 0; y < 60; ++y) rows += c.countNot(kWhite, 0, y, 200, 1) > 0;
+        TTF_Font* f = c.renderer().text().fonts().get(Face::Latin, false, px);
+        ASSERT_NE(f, nullptr);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, "gjpqy", SDL_Color{0, 0, 0, 255});
+        int direct = 0;
+        for (int y = 0; y < s->h; ++y) {
+            bool ink = false;
+            for (int x = 0; x < s->w; ++x)
+                ink |= (static_cast<const uint32_t*>(s->pixels)[y * s->pitch / 4 + x] >> 24) != 0;
+            direct += ink;
+        }
+        SDL_FreeSurface(s);
+        EXPECT_EQ(rows, direct) << px << " px";
+    }
+}
+
 } // namespace
 } // namespace mg::desktop

@@ -173,14 +173,21 @@ TEST_F(Screens, MedalsScreen) {
     }
 }
 
-// A credits roll, in English and in Arabic, where Latin names sit inside right-to-left lines.
+// A credits roll, in English with the medal pop-up on top, and in Arabic, where Latin names sit
+// inside right-to-left lines.
 TEST_F(Screens, CreditsRoll) {
     for (const Language& lang : {kEnglish, kArabic}) {
         GameHarness h;
         ASSERT_TRUE(chooseLanguage(h, lang));
         h.root()->gotoAndPlay("bustcredits");
-        ASSERT_TRUE(h.untilClip("BustCredits", 200, 2000));
-        if (lang.code == std::string("ar")) EXPECT_TRUE(anyTextHas(h.player().drawList(), 0x0600, 0x06FF));
+        bool arabic = lang.code == std::string("ar");
+        // In English while the ending's medal pops up over the roll; in Arabic once the roll
+        // has reached its names.
+        ASSERT_TRUE(h.untilClip("BustCredits", arabic ? 200 : 120, 2000));
+        if (arabic)
+            EXPECT_TRUE(anyTextHas(h.player().drawList(), 0x0600, 0x06FF));
+        else
+            EXPECT_NE(h.findClip("AchPopup")->currentFrame(), 1) << "the medal pop-up shows";
         shoot(h, std::string("credits-") + lang.code);
     }
 }
