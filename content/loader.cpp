@@ -1,6 +1,7 @@
 #include "content/loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -287,6 +288,17 @@ private:
         return true;
     }
 
+    static bool parseLang(const json& v, TextStyle& st) {
+        if (!v.is_string()) return false;
+        std::string s = v.get<std::string>();
+        if (s.empty() || s.size() >= sizeof st.lang) return false;
+        for (char c : s)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+        std::copy(s.begin(), s.end(), st.lang);
+        st.lang[s.size()] = 0;
+        return true;
+    }
+
     static bool parseAlign(const json& v, Align& a) {
         if (!v.is_string()) return false;
         std::string s = v.get<std::string>();
@@ -333,6 +345,7 @@ private:
             else if (k == "color") ok = parseColor(v, pl.style.color);
             else if (k == "fill") ok = parseColor(v, pl.fill);
             else if (k == "align") ok = parseAlign(v, pl.style.align);
+            else if (k == "lang") ok = parseLang(v, pl.style);
             else if (k == "clip") {
                 ok = v.is_string() && (pl.clipClass = v.get<std::string>(), true);
                 pl.kind = PlacementKind::Clip;
@@ -385,6 +398,7 @@ private:
             else if (k == "size") ok = v.is_number() && (sh.style.size = v.get<float>(), true);
             else if (k == "bold") ok = v.is_boolean() && (sh.style.bold = v.get<bool>(), true);
             else if (k == "align") ok = parseAlign(v, sh.style.align);
+            else if (k == "lang") ok = parseLang(v, sh.style);
             else if (k == "pose") ok = v.is_string() && (sh.pose = v.get<std::string>(), true);
             else if (k == "points") {
                 ok = v.is_array() && v.size() % 2 == 0 && v.size() >= 6;

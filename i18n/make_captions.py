@@ -273,7 +273,7 @@ def baked_shape(text, code, frame, box):
         w = min(2 * HALF_W, round(len(text) * size * 0.5) + 8)
         x, align = -w / 2, "right"
     return {"type": "text", "first": frame, "last": frame, "text": text, "x": x, "y": y, "w": w, "h": h,
-            "size": size, "bold": bold, "color": COLOR, "align": align}
+            "size": size, "bold": bold, "color": COLOR, "align": align, "lang": code}
 
 
 def build_clip(name, member, purpose, lines):

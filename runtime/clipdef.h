@@ -19,6 +19,9 @@ struct TextStyle {
     Color color{20, 20, 20, 255};
     Align align = Align::Center;
     bool bold = false;
+    // The language the text is written in ("ja", "zh-TW", ...), when the content says; empty:
+    // the game's current language. Hosts pick faces by it (Han text looks different in each).
+    char lang[8] = {};
 };
 
 // One entry of a timeline: an instance that exists while the playhead is in [first, last].

@@ -15,7 +15,9 @@ struct DrawItem {
     Color fill{0, 0, 0, 0};
     Color stroke{0, 0, 0, 0};
     float strokeWidth = 0;
-    std::string_view text;             // Text: points into content or an instance, valid until the next tick
+    // Text: points into the content or into a text field. Valid until the display tree changes
+    // (the next tick or event delivery may remove the field): draw again before repainting.
+    std::string_view text;
     TextStyle style;                   // Text; size already scaled
     int pointOffset = 0, pointCount = 0;  // Polygon: into DrawList::points
 };

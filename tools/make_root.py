@@ -53,6 +53,7 @@ CHOICES = [
      [("zerochoice", "Zero gravity"), ("nukechoice", "Nuke"), ("sattellite", "Satellite"), ("robot", "Robot")]),
 ]
 
+LANG_CODES = ["en", "pt", "zh-CN", "es", "tr", "ar", "de", "fr", "it", "ru", "th", "id", "vi", "ja", "ko", "zh-TW"]
 LANG_NAMES = ["English", "Português", "简体中文", "Español", "Türkçe", "العربية", "Deutsch", "Français",
               "Italiano", "Русский", "ไทย", "Bahasa Indonesia", "Tiếng Việt", "日本語", "한국어", "繁體中文"]
 
@@ -154,7 +155,8 @@ def main():
     for i, lang in enumerate(LANG_NAMES):
         col, row = i % 2, i // 2
         children.append({"depth": 20 + i, "name": f"langBtn{i + 1}", "button": [12 + col * 114, 40 + row * 60, 106, 50],
-                         "first": 19, "last": 19, "text": lang, "size": 14, "fill": "#dfe9f5"})
+                         "first": 19, "last": 19, "text": lang, "size": 14, "fill": "#dfe9f5",
+                         "lang": LANG_CODES[i]})
     art.append(text("Language", 12, 8, 220, 28, 16, "#20304a", first=19))
 
     # The hold gate.

@@ -270,7 +270,7 @@ void Renderer::draw(const DrawList& list, float stageW, float stageH, std::strin
             break;
         case DrawOp::Text:
             flush();
-            m_text.draw(d, m_sx, m_sy, language);
+            m_text.draw(d, m_sx, m_sy, d.style.lang[0] ? std::string_view(d.style.lang) : language);
             break;
         }
     }
