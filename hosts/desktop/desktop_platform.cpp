@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sys/utsname.h>
 
-#include "hosts/web/device_info.h"
+#include "hosts/common/device_info.h"
 
 namespace mg::desktop {
 
@@ -18,7 +18,7 @@ std::string languageFromLocales(const SDL_Locale* locales) {
         // The same reading of a locale tag as the browser build's.
         std::string tag =
             primary + (l->country && *l->country ? std::string("-") + l->country : std::string());
-        return web::languageFromTag(tag);
+        return device::languageFromTag(tag);
     }
     return "en";
 }

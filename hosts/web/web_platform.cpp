@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "hosts/web/device_info.h"
+#include "hosts/common/device_info.h"
 #include "runtime/stage.h"
 
 // The page's half of the platform. Everything lives on Module.mgWeb, made by mgWebInit; the
@@ -355,8 +355,8 @@ std::string takeString(char* p) {
 
 WebPlatform::WebPlatform() {
     mgWebInit();
-    m_language = languageFromTag(takeString(mgWebNavigatorText(0)));
-    m_os = osFromUserAgent(takeString(mgWebNavigatorText(1)));
+    m_language = device::languageFromTag(takeString(mgWebNavigatorText(0)));
+    m_os = device::osFromUserAgent(takeString(mgWebNavigatorText(1)));
 }
 
 void WebPlatform::present(const DrawList& list) {

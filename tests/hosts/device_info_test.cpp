@@ -1,7 +1,7 @@
 // The browser build's reading of navigator.language and the user agent.
 #include <gtest/gtest.h>
 
-#include "hosts/web/device_info.h"
+#include "hosts/common/device_info.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(WebDeviceInfo, LanguageTagsBecomeGameCodes) {
         {"x", "en"},
     };
     for (auto [tag, code] : cases)
-        EXPECT_EQ(mg::web::languageFromTag(tag), code) << tag;
+        EXPECT_EQ(mg::device::languageFromTag(tag), code) << tag;
 }
 
 TEST(WebDeviceInfo, UserAgentsBecomeOsDescriptions) {
@@ -61,7 +61,7 @@ TEST(WebDeviceInfo, UserAgentsBecomeOsDescriptions) {
         {"curl/8.0", "Unknown"},
     };
     for (auto [ua, os] : cases)
-        EXPECT_EQ(mg::web::osFromUserAgent(ua), os) << ua;
+        EXPECT_EQ(mg::device::osFromUserAgent(ua), os) << ua;
 }
 
 // The services tell the platform apart by lower-case parts of the description: "ip" for iOS,
@@ -72,11 +72,11 @@ TEST(WebDeviceInfo, DescriptionsKeepPlatformTestsApart) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s.find(part) != std::string::npos;
     };
-    std::string android = mg::web::osFromUserAgent("Mozilla/5.0 (Linux; Android 14; Twin IP) Chrome/120.0");
+    std::string android = mg::device::osFromUserAgent("Mozilla/5.0 (Linux; Android 14; Twin IP) Chrome/120.0");
     EXPECT_TRUE(has(android, "linux"));
     EXPECT_FALSE(has(android, "ip"));
     EXPECT_FALSE(has(android, "win"));
-    std::string iphone = mg::web::osFromUserAgent("Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X)");
+    std::string iphone = mg::device::osFromUserAgent("Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X)");
     EXPECT_EQ(iphone.rfind("iPhone", 0), 0u);
     EXPECT_FALSE(has(iphone, "linux"));
     EXPECT_FALSE(has(iphone, "win"));

@@ -1,12 +1,12 @@
-// What the browser tells about the device, in the forms the game expects: the language code from
-// navigator.language and the operating system's description from the user agent. Plain C++ with
-// no browser calls, so the native tests check it.
+// What a device tells about itself, in the forms the game expects: the language code from a BCP 47
+// tag (navigator.language, a desktop locale) and the operating system's description from a browser
+// user agent. Plain C++ with no platform calls, so the native tests check it.
 #pragma once
 #include <cctype>
 #include <string>
 #include <vector>
 
-namespace mg::web {
+namespace mg::device {
 
 namespace detail {
 
@@ -149,4 +149,4 @@ inline std::string osFromUserAgent(const std::string& ua) {
     return "Unknown";
 }
 
-} // namespace mg::web
+} // namespace mg::device
