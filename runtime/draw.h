@@ -19,7 +19,8 @@ struct DrawItem {
     // (the next tick or event delivery may remove the field): draw again before repainting.
     std::string_view text;
     TextStyle style;                   // Text; size already scaled
-    int pointOffset = 0, pointCount = 0;  // Polygon: into DrawList::points
+    // Polygon: pointOffset indexes the first float (x0) in DrawList::points; pointCount counts (x, y) pairs.
+    int pointOffset = 0, pointCount = 0;
 };
 
 struct DrawList {

@@ -211,7 +211,7 @@ EM_JS(void, mgWebPresent, (const void* items, int count, const float* points), {
             hasFill = false;
             if (sw <= 0 && (stroke & 255) !== 0) { sw = 1; hasStroke = true; }
         } else if (op === 3) {
-            var off = pts + u[b + 13] * 2, n = u[b + 14];
+            var off = pts + u[b + 13], n = u[b + 14];
             if (n < 2) continue;
             ctx.moveTo(f[off], f[off + 1]);
             for (var k = 1; k < n; ++k) ctx.lineTo(f[off + 2 * k], f[off + 2 * k + 1]);

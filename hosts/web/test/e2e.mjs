@@ -154,6 +154,15 @@ async function main() {
     });
     check(box.w === 390 && box.h === 844, 'the canvas fills the screen', box);
     check(box.bw === 780 && box.bh === 1688, 'the canvas draws at the device pixel ratio', box);
+    // Polygons: the mute switch's speaker (a dark polygon centred on stage 900, 40) is drawn where
+    // the content puts it, not at another polygon's points.
+    const [px, py] = await stageToClient(page, s, 900, 40);
+    const rgb = await page.evaluate(([x, y]) => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      const k = c.width / r.width;
+      return Array.from(c.getContext('2d').getImageData(Math.round((x - r.left) * k), Math.round((y - r.top) * k), 1, 1).data);
+    }, [px, py]);
+    check(rgb[0] < 90 && rgb[1] < 90 && rgb[2] < 90, 'the speaker polygon is drawn where it stands', rgb);
     await shot(page, 'title');
 
     console.log('play to a fail');
