@@ -3,6 +3,7 @@
 //
 // The award rule itself is RootTimeline::award; every award site calls it.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "runtime/player.h"
@@ -59,8 +60,10 @@ class MedalClip : public Clip {
     MedalClip(const ClipInit& init, const Medal& medal) : Clip(init), m_medal(medal) {
         addFrameScript(1, [this] {
             stop();
-            // A stored value that is not a number counts as set, as it does for the award rule.
-            if (RootTimeline::of(*this).sd.get(m_medal.flag) != 0) gotoAndStop(2);
+            // Earned is the 1 the award writes. A stored value that is not a number counts as
+            // set, as it does for the award rule; any other number is not an earned medal.
+            const double flag = RootTimeline::of(*this).sd.get(m_medal.flag);
+            if (flag == 1 || std::isnan(flag)) gotoAndStop(2);
         });
         addFrameScript(2, [this] { stop(); });
     }

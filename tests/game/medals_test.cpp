@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,20 @@ TEST_F(Medals, EachFlagLightsExactlyItsOwnMedal) {
         EXPECT_EQ(openMedalsScreen(), want);
         backToTitle();
     }
+}
+
+// A medal shows earned only on the value 1 the award writes; a stored value that is no number
+// counts as set, as it does for the award rule. Any other number shows not earned.
+TEST_F(Medals, OnlyTheValueOneOrANonNumberShowsEarned) {
+    root().sd.set("aggressiveach", 2);
+    root().sd.set("sneakyach", -1);
+    root().sd.set("epicach", 0.5);
+    root().sd.set("uniqueach", std::nan(""));
+    root().sd.set("failsach", 1);
+    std::vector<int> want(11, 1);
+    want[3] = 2;
+    want[4] = 2;
+    EXPECT_EQ(openMedalsScreen(), want);
 }
 
 TEST_F(Medals, AfterOneEndingOnlyItsMedalShowsEarned) {
