@@ -251,6 +251,7 @@ class WebHost {
         s["playing"] = r ? r->isPlaying() : false;
         s["frameRate"] = p.stage().frameRate();
         s["scaleMode"] = p.stage().scaleMode();
+        s["autoOrients"] = p.stage().autoOrients();
         s["stage"] = {p.stage().width(), p.stage().height()};
         s["lang"] = m_platform.deviceLanguage();
         s["os"] = m_platform.osDescription();

@@ -17,7 +17,7 @@ EM_JS(void, mgWebInit, (), {
         canvas: canvas,
         ctx: canvas.getContext("2d", {alpha: false}),
         stageW: 960, stageH: 540,
-        mode: 0, dpr: 1, cssW: 0, cssH: 0, sx: 1, sy: 1, ox: 0, oy: 0,
+        mode: 0, dpr: 1, cssW: 0, cssH: 0, sx: 1, sy: 1, ox: 0, oy: 0, autoOrients: false, turned: false,
         colors: new Map(), wraps: new Map(), textLang: "",
         audio: null, master: null, volume: 1, channels: new Map(), noise: null,
         wakeWanted: false, wakeLock: null
@@ -33,19 +33,33 @@ EM_JS(void, mgWebInit, (), {
         if (canvas.width !== bw) canvas.width = bw;
         if (canvas.height !== bh) canvas.height = bh;
         w.dpr = dpr; w.cssW = r.width; w.cssH = r.height; w.left = r.left; w.top = r.top;
+        // Automatic orientation: a landscape stage on a portrait screen turns a quarter clockwise,
+        // so it runs along the screen's long side and the player turns the phone to play.
+        w.turned = w.autoOrients && r.height > r.width && w.stageW > w.stageH;
+        var pw = w.turned ? r.height : r.width, ph = w.turned ? r.width : r.height;
         if (w.mode === 0) {
-            w.sx = r.width / w.stageW; w.sy = r.height / w.stageH;
+            w.sx = pw / w.stageW; w.sy = ph / w.stageH;
         } else {
-            var s = w.mode === 1 ? Math.min(r.width / w.stageW, r.height / w.stageH) : 1;
+            var s = w.mode === 1 ? Math.min(pw / w.stageW, ph / w.stageH) : 1;
             w.sx = s; w.sy = s;
         }
-        w.ox = (r.width - w.stageW * w.sx) / 2;
-        w.oy = (r.height - w.stageH * w.sy) / 2;
+        w.ox = (pw - w.stageW * w.sx) / 2;
+        w.oy = (ph - w.stageH * w.sy) / 2;
+    };
+    // The canvas transform from stage to device pixels.
+    w.stageTransform = function(ctx) {
+        var d = w.dpr;
+        if (w.turned)  // stage x runs down the screen, stage y from right to left
+            ctx.setTransform(0, d * w.sx, -d * w.sy, 0, d * (w.cssW - w.oy), d * w.ox);
+        else
+            ctx.setTransform(d * w.sx, 0, 0, d * w.sy, d * w.ox, d * w.oy);
     };
     // A point of the page (client coordinates) on the stage.
     w.toStage = function(clientX, clientY) {
         var r = canvas.getBoundingClientRect();
-        return [(clientX - r.left - w.ox) / w.sx, (clientY - r.top - w.oy) / w.sy];
+        var px = clientX - r.left, py = clientY - r.top;
+        if (w.turned) return [(py - w.ox) / w.sx, (r.width - w.oy - px) / w.sy];
+        return [(px - w.ox) / w.sx, (py - w.oy) / w.sy];
     };
 
     w.color = function(rgba) {
@@ -145,8 +159,9 @@ EM_JS(void, mgWebSetStage, (float width, float height), {
     Module.mgWeb.layout();
 });
 
-EM_JS(void, mgWebSetScaleMode, (int mode), {
+EM_JS(void, mgWebSetScaleMode, (int mode, int autoOrients), {
     Module.mgWeb.mode = mode;
+    Module.mgWeb.autoOrients = autoOrients !== 0;
     Module.mgWeb.layout();
 });
 
@@ -170,7 +185,7 @@ EM_JS(void, mgWebPresent, (const void* items, int count, const float* points), {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = "#000";
     ctx.fillRect(0, 0, canvas.width, canvas.height);
-    ctx.setTransform(w.dpr * w.sx, 0, 0, w.dpr * w.sy, w.dpr * w.ox, w.dpr * w.oy);
+    w.stageTransform(ctx);
     ctx.fillStyle = "#fff";
     ctx.fillRect(0, 0, w.stageW, w.stageH);
     ctx.save();
@@ -433,9 +448,11 @@ void WebPlatform::applyScaleMode() {
     if (!m_stage) return;
     const std::string& mode = m_stage->scaleMode();
     int m = mode == ScaleMode::ShowAll ? 1 : (mode == ScaleMode::NoScale ? 2 : 0);
-    if (m == m_scaleMode) return;
+    bool orients = m_stage->autoOrients();
+    if (m == m_scaleMode && orients == m_autoOrients) return;
     m_scaleMode = m;
-    mgWebSetScaleMode(m);
+    m_autoOrients = orients;
+    mgWebSetScaleMode(m, orients ? 1 : 0);
 }
 
 void WebPlatform::setTextLanguage(const std::string& code) {

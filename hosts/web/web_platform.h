@@ -63,6 +63,7 @@ class WebPlatform : public Platform {
     std::string m_language, m_os;
     std::string m_textLanguage;
     int m_scaleMode = 0;
+    bool m_autoOrients = false;
     int m_presents = 0;
     bool m_exitRequested = false;
 };

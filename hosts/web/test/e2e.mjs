@@ -60,16 +60,21 @@ async function waitState(page, pred, what, timeout = 60000) {
 
 const live = (name) => (s) => s.buttons.some((b) => b.name === name && b.hit && (b.tap.length || b.press.length));
 
-// Where a stage point is on the page: the stage's scale mode maps 960x540 onto the canvas.
+// Where a stage point is on the page: the stage's scale mode maps 960x540 onto the canvas, and
+// with automatic orientation a landscape stage on a portrait screen is turned a quarter clockwise
+// (stage x down the screen, stage y from right to left).
 async function stageToClient(page, s, x, y) {
   const r = await page.evaluate(() => {
     const b = document.getElementById('canvas').getBoundingClientRect();
     return {left: b.left, top: b.top, width: b.width, height: b.height};
   });
   const [sw, sh] = s.stage;
-  let sx = r.width / sw, sy = r.height / sh;
+  const turned = s.autoOrients && r.height > r.width && sw > sh;
+  const pw = turned ? r.height : r.width, ph = turned ? r.width : r.height;
+  let sx = pw / sw, sy = ph / sh;
   if (s.scaleMode !== 'exactFit') sx = sy = s.scaleMode === 'noScale' ? 1 : Math.min(sx, sy);
-  const ox = (r.width - sw * sx) / 2, oy = (r.height - sh * sy) / 2;
+  const ox = (pw - sw * sx) / 2, oy = (ph - sh * sy) / 2;
+  if (turned) return [r.left + r.width - oy - y * sy, r.top + ox + x * sx];
   return [r.left + ox + x * sx, r.top + oy + y * sy];
 }
 
@@ -148,6 +153,7 @@ async function main() {
     check(s.os === 'Linux Android 14', 'an Android phone reports Linux', s.os);
     check(s.lang === 'en', 'the device language comes from navigator.language', s.lang);
     check(s.scaleMode === 'exactFit', 'the game asks for exact fit', s.scaleMode);
+    check(s.autoOrients === true, 'and automatic orientation: the stage turns to the long side', s.autoOrients);
     const box = await page.evaluate(() => {
       const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
       return {w: r.width, h: r.height, bw: c.width, bh: c.height};
