@@ -346,7 +346,8 @@ def credits_clip(cls, wire, last, headline, pose, prop):
         field("unique", 23, [380, 272, 200, 60], last, last, 44),
         caption("CapThanks", 24, 480, 385, last, last, 1.1),
     ]
-    sounds = [{"frame": f, "name": "creditstheme"} for f in range(1, last, 120)]
+    # The theme (6 s, 144 frames at 24 fps) starts again as the last one ends, never over it.
+    sounds = [{"frame": f, "name": "creditstheme"} for f in range(1, last, 144)]
     return {"frames": last, "sounds": sounds, "art": art, "children": ch}
 
 def endings_json():

@@ -44,9 +44,10 @@ class CreditsRoll : public ::testing::TestWithParam<CreditsCase> {
     }
     RootTimeline& root() { return *h.root(); }
     double field(const char* f) { return root().sd.get(f); }
-    bool themePlaying() {
+    bool themePlaying() { return themeChannels() > 0; }
+    long themeChannels() {
         auto s = h.player().sound().playing();
-        return std::find(s.begin(), s.end(), kTheme) != s.end();
+        return std::count(s.begin(), s.end(), kTheme);
     }
     // Plays the ending's credits from the title and runs them to `frame`.
     Clip* rollTo(const CreditsCase& c, int frame) {
@@ -81,8 +82,18 @@ TEST_P(CreditsRoll, MedalOnFirstCompletionAndTotalsOnTheLastFrame) {
     EXPECT_EQ(root().ach()->currentFrame(), popupStart(c.popup));
     EXPECT_FALSE(roll->childText("failcount")) << "the totals show only at the end";
 
+    // The theme restarts every 144 frames along the roll, just as the last one ends: on every
+    // other frame only one plays.
+    long most = 0;
+    ASSERT_TRUE(h.until(
+        [&] {
+            if ((roll->currentFrame() - 1) % 144 != 0) most = std::max(most, themeChannels());
+            return roll->currentFrame() == c.last;
+        },
+        c.last));
+    EXPECT_EQ(most, 1) << "the credits theme overlaps itself";
+
     // With no fail at all the totals read 0 and 0; the roll then holds there.
-    ASSERT_TRUE(h.untilClip(c.cls, c.last, c.last));
     EXPECT_EQ(roll->getText("failcount"), "0");
     EXPECT_EQ(roll->getText("unique"), "0");
     h.tick(24);
