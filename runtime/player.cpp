@@ -268,6 +268,22 @@ bool Player::hasOverlay(const std::string& id) const {
     return std::any_of(m_overlays.begin(), m_overlays.end(), [&](auto& p) { return p.first == id; });
 }
 
+const Overlay::Hot* Player::overlayControl(const std::string& name) const {
+    if (m_overlays.empty()) return nullptr;
+    for (auto& hot : m_overlays.back().second.hot)
+        if (hot.name == name) return &hot;
+    return nullptr;
+}
+
+std::vector<std::string> Player::overlayControls(const std::string& id) const {
+    std::vector<std::string> out;
+    for (auto& [k, o] : m_overlays)
+        if (k == id)
+            for (auto& hot : o.hot)
+                if (!hot.name.empty()) out.push_back(hot.name);
+    return out;
+}
+
 std::vector<std::string> Player::overlayIds() const {
     std::vector<std::string> out;
     for (auto& [k, v] : m_overlays) out.push_back(k);

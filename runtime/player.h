@@ -30,6 +30,7 @@ struct Overlay {
     struct Hot {
         Rect rect;
         std::function<void()> onTap;
+        std::string name;  // how a script (the headless driver) names the control
     };
     std::vector<Hot> hot;
 };
@@ -85,6 +86,10 @@ public:
     void clearOverlay(const std::string& id);
     bool hasOverlay(const std::string& id) const;
     std::vector<std::string> overlayIds() const;
+    // The named control of the topmost overlay, or null.
+    const Overlay::Hot* overlayControl(const std::string& name) const;
+    // The names of an overlay's controls.
+    std::vector<std::string> overlayControls(const std::string& id) const;
 
     // The topmost hit-testable button under a stage point.
     Button* hitTest(float x, float y) const;

@@ -171,9 +171,11 @@ void AdNetworkClient::drawTestVideo() {
     Rect close{w - 70, 14, 56, 56};
     services::drawButton(o.list, close, kCloseLabel, Color{230, 230, 230, 255});
     std::weak_ptr<bool> weak = m_alive;
-    o.hot.push_back({close, [this, weak] {
+    o.hot.push_back({close,
+                     [this, weak] {
                          if (weak.lock()) closeTestVideo();
-                     }});
+                     },
+                     "close"});
     p->setOverlay(OVERLAY_ID, std::move(o));
 }
 

@@ -149,17 +149,20 @@ void RatingPrompt::showPrompt() {
         const std::string* label;
         void (RatingPrompt::*fn)();
         Color fill;
+        const char* name;
     };
-    const Choice choices[] = {{&m_rate, &RatingPrompt::chooseRate, Color{120, 200, 120, 255}},
-                              {&m_later, &RatingPrompt::chooseLater, Color{230, 230, 230, 255}},
-                              {&m_never, &RatingPrompt::chooseNever, Color{230, 230, 230, 255}}};
+    const Choice choices[] = {{&m_rate, &RatingPrompt::chooseRate, Color{120, 200, 120, 255}, "rate"},
+                              {&m_later, &RatingPrompt::chooseLater, Color{230, 230, 230, 255}, "later"},
+                              {&m_never, &RatingPrompt::chooseNever, Color{230, 230, 230, 255}, "never"}};
     for (const Choice& c : choices) {
         Rect r{bx, by, bw, bh};
         services::drawButton(o.list, r, *c.label, c.fill);
         auto fn = c.fn;
-        o.hot.push_back({r, [this, weak, fn] {
+        o.hot.push_back({r,
+                         [this, weak, fn] {
                              if (weak.lock()) (this->*fn)();
-                         }});
+                         },
+                         c.name});
         by += bh + gap;
     }
     p->setOverlay(OVERLAY_ID, std::move(o));

@@ -103,10 +103,21 @@ bool centreOf(const Button& b, float& x, float& y) {
 
 // Finds the button and the stage point at its centre; an error text when it cannot be touched.
 std::string GameHarness::aim(const std::string& name, const char* verb, float& x, float& y) const {
+    // A service's layer over the game (rating prompt, test ad) takes every touch: its own
+    // controls can be named; anything under it is covered.
+    if (!player().overlayIds().empty()) {
+        if (const Overlay::Hot* hot = player().overlayControl(name)) {
+            x = hot->rect.x + hot->rect.w / 2;
+            y = hot->rect.y + hot->rect.h / 2;
+            return {};
+        }
+        std::string names;
+        for (auto& h : player().overlayIds()) names += (names.empty() ? "" : ", ") + h;
+        return "\"" + name + "\" is covered by " + names + " (answer it first)";
+    }
     Button* b = findButton(name);
     if (!b) return "no button \"" + name + "\" on stage";
     if (!centreOf(*b, x, y)) return "button \"" + name + "\" has no area to " + verb;
-    if (!player().overlayIds().empty()) return {};  // an overlay takes the pointer, as it would a finger
     Button* hit = player().hitTest(x, y);
     if (hit != b)
         return "button \"" + name + "\" is covered at its centre by " +

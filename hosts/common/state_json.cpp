@@ -73,7 +73,12 @@ std::string GameHarness::stateJson() const {
     s["popup"] = rt && rt->lastPopup ? json(*rt->lastPopup) : json(nullptr);
     s["sounds"] = p.sound().playing();
     s["opened"] = m_platform->opened;
-    s["overlays"] = p.overlayIds();
+    // Layers a service shows over the game, with the names of their controls (tap NAME answers them).
+    json overlays = json::array();
+    for (auto& id : p.overlayIds()) {
+        overlays.push_back({{"id", id}, {"controls", p.overlayControls(id)}});
+    }
+    s["overlays"] = overlays;
     return s.dump();
 }
 

@@ -101,3 +101,27 @@ TEST(Driver, ContentWithMistakesIsRefusedWithTheList) {
     EXPECT_FALSE(r["ok"].get<bool>());
     EXPECT_FALSE(r["errors"].empty());
 }
+
+TEST(Driver, ARatingPromptOverTheGameIsAnsweredByNameAndCoversTheRest) {
+    // The third launch on a phone shows the rating prompt over the title.
+    HostOptions o;
+    o.headless = true;
+    o.os = "Linux 6.1.0";
+    GameHarness h(o);
+    ASSERT_TRUE(h.ok()) << h.errors().front();
+    run(h, "relaunch");
+    run(h, "relaunch");
+    ASSERT_TRUE(run(h, "until label=menu")["ok"].get<bool>());
+    json s = run(h, "state");
+    ASSERT_EQ(s["overlays"].size(), 1u) << s["overlays"];
+    EXPECT_EQ(s["overlays"][0]["controls"], json({"rate", "later", "never"}));
+    json r = run(h, "tap playbutton");
+    EXPECT_FALSE(r["ok"].get<bool>());
+    EXPECT_NE(r["error"].get<std::string>().find("covered by"), std::string::npos) << r["error"];
+    EXPECT_EQ(h.rootLabel(), "menu");
+    r = run(h, "tap later");
+    EXPECT_TRUE(r["ok"].get<bool>()) << r;
+    EXPECT_TRUE(run(h, "state")["overlays"].empty());
+    EXPECT_TRUE(run(h, "tap playbutton")["ok"].get<bool>());
+    EXPECT_EQ(h.rootLabel(), "holdgame");
+}
