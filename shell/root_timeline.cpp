@@ -47,8 +47,8 @@ void RootTimeline::initGame() {
 
 void RootTimeline::frame19() {
     stop();
-    soundClass = player().sound().findClass("paintingpress");
-    newSound = soundClass.create();
+    SoundClass = player().sound().findClass("paintingpress");
+    newSound = SoundClass.create();
     pickskip = 0;
     sd.open(player().stores());
     sd.initialise();

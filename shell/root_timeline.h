@@ -16,7 +16,7 @@ public:
 
     // Shared with scene clips.
     SaveRecord sd;
-    SoundClass soundClass;  // the library sound "paintingpress"
+    mg::SoundClass SoundClass;  // the library sound "paintingpress"
     Sound newSound;
     int pickskip = 0;
     int mutedornot = 0;
