@@ -154,7 +154,7 @@ void Player::advanceClock(double ms) {
     auto timers = m_timers;
     for (Timer* t : timers) {
         if (!t->m_running || t->m_due > m_clock) continue;
-        t->m_due = std::max(t->m_due + t->m_period, m_clock - std::fmod(m_clock - t->m_due, t->m_period));
+        t->m_due += t->m_period;
         if (t->m_due <= m_clock) t->m_due = m_clock + t->m_period;
         m_queue.emplace_back([this, t] {
             if (std::find(m_timers.begin(), m_timers.end(), t) != m_timers.end() && t->m_running) t->fire();
