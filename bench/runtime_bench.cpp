@@ -29,9 +29,10 @@ namespace {
 using namespace mg;
 
 class Counter : public Clip {
-public:
+  public:
     explicit Counter(const ClipInit& i) : Clip(i) {
-        for (int f = 1; f <= totalFrames(); ++f) addFrameScript(f, [this] { ++m_calls; });
+        for (int f = 1; f <= totalFrames(); ++f)
+            addFrameScript(f, [this] { ++m_calls; });
     }
     long m_calls = 0;
 };
@@ -70,16 +71,18 @@ struct Fixture {
 
 void BM_Tick100Clips(benchmark::State& state) {
     Fixture fx;
-    for (int i = 0; i < 60; ++i) fx.player->tick();  // warm the buffers
+    for (int i = 0; i < 60; ++i)
+        fx.player->tick(); // warm the buffers
     long allocsBefore = g_allocs.load();
     long ticks = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 1000; ++i) fx.player->tick();
+        for (int i = 0; i < 1000; ++i)
+            fx.player->tick();
         ticks += 1000;
     }
     state.counters["allocs_per_tick"] = double(g_allocs.load() - allocsBefore) / double(ticks);
-    state.counters["us_per_tick"] = benchmark::Counter(double(ticks), benchmark::Counter::kIsRate |
-                                                                          benchmark::Counter::kInvert);
+    state.counters["us_per_tick"] =
+        benchmark::Counter(double(ticks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Tick100Clips)->Unit(benchmark::kMillisecond);
 

@@ -23,11 +23,11 @@ struct Item {
 struct Raw {
     json obj;
     std::string file;
-    std::vector<Item> extraChildren, extraArt;  // from extensions
+    std::vector<Item> extraChildren, extraArt; // from extensions
 };
 
 class Loader {
-public:
+  public:
     explicit Loader(ContentLibrary& out) : m_out(out) {}
 
     void readFile(const std::string& file, const std::string& text, bool isIndex) {
@@ -56,7 +56,8 @@ public:
                 }
                 for (auto& [name, clip] : val.items()) {
                     if (m_raw.count(name)) {
-                        error(file + ": clip " + name + ": defined again (first in " + m_raw[name].file + ")");
+                        error(file + ": clip " + name + ": defined again (first in " + m_raw[name].file +
+                              ")");
                         continue;
                     }
                     if (!clip.is_object()) {
@@ -71,7 +72,8 @@ public:
                     error(file + ": \"extend\" must be an object of clip name to additions");
                     continue;
                 }
-                for (auto& [name, add] : val.items()) m_extends.push_back({name, add, file});
+                for (auto& [name, add] : val.items())
+                    m_extends.push_back({name, add, file});
             } else if (key == "comment" || key == "//") {
             } else {
                 error(file + ": unknown key \"" + key + "\"");
@@ -92,12 +94,13 @@ public:
             }
             for (auto& [key, val] : add.items()) {
                 if ((key != "children+" && key != "art+") || !val.is_array()) {
-                    error(file + ": extend " + name + ": only \"children+\" and \"art+\" arrays can be added (got \"" +
-                          key + "\")");
+                    error(file + ": extend " + name +
+                          ": only \"children+\" and \"art+\" arrays can be added (got \"" + key + "\")");
                     continue;
                 }
                 auto& dst = key == "children+" ? it->second.extraChildren : it->second.extraArt;
-                for (auto& item : val) dst.push_back({&item, &file});
+                for (auto& item : val)
+                    dst.push_back({&item, &file});
             }
         }
         for (auto& name : m_order) {
@@ -109,7 +112,7 @@ public:
 
     std::vector<std::string> errors;
 
-private:
+  private:
     void error(std::string msg) { errors.push_back(std::move(msg)); }
 
     void readStage(const std::string& file, const json& s) {
@@ -118,7 +121,9 @@ private:
             if (k == "root" && v.is_string())
                 m_out.rootClass = v.get<std::string>();
             else if ((k == "width" || k == "height" || k == "fps") && v.is_number() && v.get<double>() > 0)
-                (k == "width" ? m_out.stageWidth : k == "height" ? m_out.stageHeight : m_out.frameRate) = v.get<float>();
+                (k == "width"    ? m_out.stageWidth
+                 : k == "height" ? m_out.stageHeight
+                                 : m_out.frameRate) = v.get<float>();
             else
                 error(file + ": stage: bad or unknown key \"" + k + "\"");
         }
@@ -200,8 +205,8 @@ private:
                     continue;
                 }
                 for (auto& s : v) {
-                    if (!s.is_object() || !s.contains("frame") || !s.contains("name") || !s["frame"].is_number_integer() ||
-                        !s["name"].is_string()) {
+                    if (!s.is_object() || !s.contains("frame") || !s.contains("name") ||
+                        !s["frame"].is_number_integer() || !s["name"].is_string()) {
                         error(where + ": sounds: each entry needs a whole \"frame\" and a text \"name\"");
                         continue;
                     }
@@ -214,8 +219,10 @@ private:
             }
         }
         std::sort(def.labels.begin(), def.labels.end(), [](auto& a, auto& b) { return a.second < b.second; });
-        for (size_t i = 0; i < children.size(); ++i) readPlacement(def, *children[i].j, *children[i].file, i);
-        for (size_t i = 0; i < art.size(); ++i) readShape(def, *art[i].j, *art[i].file, i);
+        for (size_t i = 0; i < children.size(); ++i)
+            readPlacement(def, *children[i].j, *children[i].file, i);
+        for (size_t i = 0; i < art.size(); ++i)
+            readShape(def, *art[i].j, *art[i].file, i);
         std::stable_sort(def.placements.begin(), def.placements.end(),
                          [](const Placement& a, const Placement& b) { return a.depth < b.depth; });
         return errors.size() == before;
@@ -244,7 +251,8 @@ private:
             if (!merge(base, merged, children, art, file, seen)) return false;
         }
         for (auto& [k, v] : o.items())
-            if (k != "base" && k != "children+" && k != "art+" && k != "children" && k != "art") merged[k] = v;
+            if (k != "base" && k != "children+" && k != "art+" && k != "children" && k != "art")
+                merged[k] = v;
         auto addAll = [&](const char* key, std::vector<Item>& dst, bool replace) {
             if (!o.contains(key)) return;
             if (!o[key].is_array()) {
@@ -252,14 +260,17 @@ private:
                 return;
             }
             if (replace) dst.clear();
-            for (auto& item : o[key]) dst.push_back({&item, &raw.file});
+            for (auto& item : o[key])
+                dst.push_back({&item, &raw.file});
         };
         addAll("children", children, true);
         addAll("children+", children, false);
         addAll("art", art, true);
         addAll("art+", art, false);
-        for (auto& e : raw.extraChildren) children.push_back(e);
-        for (auto& e : raw.extraArt) art.push_back(e);
+        for (auto& e : raw.extraChildren)
+            children.push_back(e);
+        for (auto& e : raw.extraArt)
+            art.push_back(e);
         file = raw.file;
         return true;
     }
@@ -273,7 +284,7 @@ private:
             int out = 0;
             for (size_t k = i; k < i + 2; ++k) {
                 char ch = s[k];
-                int d = (ch >= '0' && ch <= '9') ? ch - '0'
+                int d = (ch >= '0' && ch <= '9')   ? ch - '0'
                         : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
                         : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
                                                    : -1;
@@ -302,10 +313,14 @@ private:
     static bool parseAlign(const json& v, Align& a) {
         if (!v.is_string()) return false;
         std::string s = v.get<std::string>();
-        if (s == "left") a = Align::Left;
-        else if (s == "center") a = Align::Center;
-        else if (s == "right") a = Align::Right;
-        else return false;
+        if (s == "left")
+            a = Align::Left;
+        else if (s == "center")
+            a = Align::Center;
+        else if (s == "right")
+            a = Align::Right;
+        else
+            return false;
         return true;
     }
 
@@ -329,23 +344,40 @@ private:
         int kinds = 0;
         for (auto& [k, v] : p.items()) {
             bool ok = true;
-            if (k == "name") ok = v.is_string();
-            else if (k == "depth") ok = v.is_number_integer() && (pl.depth = v.get<int>(), true);
-            else if (k == "first") ok = v.is_number_integer() && (pl.first = v.get<int>(), true);
-            else if (k == "last") ok = v.is_number_integer() && (pl.last = v.get<int>(), true);
-            else if (k == "x") ok = v.is_number() && (pl.at.tx = v.get<float>(), true);
-            else if (k == "y") ok = v.is_number() && (pl.at.ty = v.get<float>(), true);
-            else if (k == "sx") ok = v.is_number() && (pl.at.sx = v.get<float>(), true);
-            else if (k == "sy") ok = v.is_number() && (pl.at.sy = v.get<float>(), true);
-            else if (k == "hit") ok = v.is_boolean() && (pl.hitTest = v.get<bool>(), true);
-            else if (k == "hidden") ok = v.is_boolean() && (pl.hidden = v.get<bool>(), true);
-            else if (k == "text") ok = v.is_string() && (pl.text = v.get<std::string>(), true);
-            else if (k == "size") ok = v.is_number() && (pl.style.size = v.get<float>(), true);
-            else if (k == "bold") ok = v.is_boolean() && (pl.style.bold = v.get<bool>(), true);
-            else if (k == "color") ok = parseColor(v, pl.style.color);
-            else if (k == "fill") ok = parseColor(v, pl.fill);
-            else if (k == "align") ok = parseAlign(v, pl.style.align);
-            else if (k == "lang") ok = parseLang(v, pl.style);
+            if (k == "name")
+                ok = v.is_string();
+            else if (k == "depth")
+                ok = v.is_number_integer() && (pl.depth = v.get<int>(), true);
+            else if (k == "first")
+                ok = v.is_number_integer() && (pl.first = v.get<int>(), true);
+            else if (k == "last")
+                ok = v.is_number_integer() && (pl.last = v.get<int>(), true);
+            else if (k == "x")
+                ok = v.is_number() && (pl.at.tx = v.get<float>(), true);
+            else if (k == "y")
+                ok = v.is_number() && (pl.at.ty = v.get<float>(), true);
+            else if (k == "sx")
+                ok = v.is_number() && (pl.at.sx = v.get<float>(), true);
+            else if (k == "sy")
+                ok = v.is_number() && (pl.at.sy = v.get<float>(), true);
+            else if (k == "hit")
+                ok = v.is_boolean() && (pl.hitTest = v.get<bool>(), true);
+            else if (k == "hidden")
+                ok = v.is_boolean() && (pl.hidden = v.get<bool>(), true);
+            else if (k == "text")
+                ok = v.is_string() && (pl.text = v.get<std::string>(), true);
+            else if (k == "size")
+                ok = v.is_number() && (pl.style.size = v.get<float>(), true);
+            else if (k == "bold")
+                ok = v.is_boolean() && (pl.style.bold = v.get<bool>(), true);
+            else if (k == "color")
+                ok = parseColor(v, pl.style.color);
+            else if (k == "fill")
+                ok = parseColor(v, pl.fill);
+            else if (k == "align")
+                ok = parseAlign(v, pl.style.align);
+            else if (k == "lang")
+                ok = parseLang(v, pl.style);
             else if (k == "clip") {
                 ok = v.is_string() && (pl.clipClass = v.get<std::string>(), true);
                 pl.kind = PlacementKind::Clip;
@@ -369,7 +401,8 @@ private:
         if (pl.first < 1 || pl.last > def.frames || pl.first > pl.last)
             error(where + ": frames " + std::to_string(pl.first) + " to " + std::to_string(pl.last) +
                   " are not inside the clip's 1 to " + std::to_string(def.frames));
-        if (pl.kind != PlacementKind::Clip && pl.name.empty()) error(where + ": a button or text field needs a name");
+        if (pl.kind != PlacementKind::Clip && pl.name.empty())
+            error(where + ": a button or text field needs a name");
         def.placements.push_back(std::move(pl));
     }
 
@@ -378,8 +411,8 @@ private:
         if (!s.is_object()) return error(where + ": must be an object");
         Shape sh;
         static const std::map<std::string, ShapeType> types = {
-            {"rect", ShapeType::Rect}, {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
-            {"poly", ShapeType::Polygon}, {"text", ShapeType::Text},    {"figure", ShapeType::Figure}};
+            {"rect", ShapeType::Rect},    {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
+            {"poly", ShapeType::Polygon}, {"text", ShapeType::Text},       {"figure", ShapeType::Figure}};
         if (!s.contains("type") || !s["type"].is_string() || !types.count(s["type"].get<std::string>()))
             return error(where + ": \"type\" must be one of rect, ellipse, line, poly, text, figure");
         sh.type = types.at(s["type"].get<std::string>());
@@ -388,31 +421,49 @@ private:
         for (auto& [k, v] : s.items()) {
             bool ok = true;
             if (k == "type" || k == "comment") continue;
-            if (k == "first") ok = v.is_number_integer() && (sh.first = v.get<int>(), true);
-            else if (k == "last") ok = v.is_number_integer() && (sh.last = v.get<int>(), true);
-            else if (k == "fill") ok = parseColor(v, sh.fill);
-            else if (k == "color") ok = parseColor(v, sh.fill);
-            else if (k == "stroke") ok = parseColor(v, sh.stroke);
-            else if (k == "width") ok = v.is_number() && (sh.strokeWidth = v.get<float>(), true);
-            else if (k == "text") ok = v.is_string() && (sh.text = v.get<std::string>(), true);
-            else if (k == "size") ok = v.is_number() && (sh.style.size = v.get<float>(), true);
-            else if (k == "bold") ok = v.is_boolean() && (sh.style.bold = v.get<bool>(), true);
-            else if (k == "align") ok = parseAlign(v, sh.style.align);
-            else if (k == "lang") ok = parseLang(v, sh.style);
-            else if (k == "pose") ok = v.is_string() && (sh.pose = v.get<std::string>(), true);
+            if (k == "first")
+                ok = v.is_number_integer() && (sh.first = v.get<int>(), true);
+            else if (k == "last")
+                ok = v.is_number_integer() && (sh.last = v.get<int>(), true);
+            else if (k == "fill")
+                ok = parseColor(v, sh.fill);
+            else if (k == "color")
+                ok = parseColor(v, sh.fill);
+            else if (k == "stroke")
+                ok = parseColor(v, sh.stroke);
+            else if (k == "width")
+                ok = v.is_number() && (sh.strokeWidth = v.get<float>(), true);
+            else if (k == "text")
+                ok = v.is_string() && (sh.text = v.get<std::string>(), true);
+            else if (k == "size")
+                ok = v.is_number() && (sh.style.size = v.get<float>(), true);
+            else if (k == "bold")
+                ok = v.is_boolean() && (sh.style.bold = v.get<bool>(), true);
+            else if (k == "align")
+                ok = parseAlign(v, sh.style.align);
+            else if (k == "lang")
+                ok = parseLang(v, sh.style);
+            else if (k == "pose")
+                ok = v.is_string() && (sh.pose = v.get<std::string>(), true);
             else if (k == "points") {
                 ok = v.is_array() && v.size() % 2 == 0 && v.size() >= 6;
                 if (ok)
                     for (auto& x : v) {
-                        if (!x.is_number()) ok = false;
-                        else sh.points.push_back(x.get<float>());
+                        if (!x.is_number())
+                            ok = false;
+                        else
+                            sh.points.push_back(x.get<float>());
                     }
             } else if (k == "x" || k == "y" || k == "w" || k == "h" || k == "alpha") {
                 ok = v.is_number();
                 if (ok) {
                     hasStill = true;
                     float f = v.get<float>();
-                    (k == "x" ? still.x : k == "y" ? still.y : k == "w" ? still.w : k == "h" ? still.h : still.alpha) = f;
+                    (k == "x"   ? still.x
+                     : k == "y" ? still.y
+                     : k == "w" ? still.w
+                     : k == "h" ? still.h
+                                : still.alpha) = f;
                 }
             } else if (k == "keys") {
                 ok = v.is_array() && !v.empty();
@@ -431,16 +482,24 @@ private:
                         for (auto& [kk, kv] : key.items()) {
                             if (kk == "f") continue;
                             if (!kv.is_number()) {
-                                error(where + ": key at frame " + std::to_string(sk.frame) + ": \"" + kk + "\" must be a number");
+                                error(where + ": key at frame " + std::to_string(sk.frame) + ": \"" + kk +
+                                      "\" must be a number");
                                 continue;
                             }
                             float f = kv.get<float>();
-                            if (kk == "x") sk.x = f;
-                            else if (kk == "y") sk.y = f;
-                            else if (kk == "w") sk.w = f;
-                            else if (kk == "h") sk.h = f;
-                            else if (kk == "alpha") sk.alpha = f;
-                            else error(where + ": key at frame " + std::to_string(sk.frame) + ": unknown \"" + kk + "\"");
+                            if (kk == "x")
+                                sk.x = f;
+                            else if (kk == "y")
+                                sk.y = f;
+                            else if (kk == "w")
+                                sk.w = f;
+                            else if (kk == "h")
+                                sk.h = f;
+                            else if (kk == "alpha")
+                                sk.alpha = f;
+                            else
+                                error(where + ": key at frame " + std::to_string(sk.frame) + ": unknown \"" +
+                                      kk + "\"");
                         }
                         sh.keys.push_back(sk);
                         prev = sk;
@@ -487,7 +546,8 @@ std::vector<std::string> fileList(const std::string& indexText, std::vector<std:
             // File names stay inside the content folder.
             if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
                 name[0] == '.') {
-                errors.push_back("index.json: files: \"" + name + "\" must be a plain file name in the content folder");
+                errors.push_back("index.json: files: \"" + name +
+                                 "\" must be a plain file name in the content folder");
                 continue;
             }
             out.push_back(name);
@@ -507,7 +567,8 @@ LoadResult loadTexts(const std::vector<std::pair<std::string, std::string>>& fil
         return r;
     }
     Loader loader(out);
-    for (size_t i = 0; i < files.size(); ++i) loader.readFile(files[i].first, files[i].second, i == 0);
+    for (size_t i = 0; i < files.size(); ++i)
+        loader.readFile(files[i].first, files[i].second, i == 0);
     loader.finish();
     r.errors = std::move(loader.errors);
     r.ok = r.errors.empty();

@@ -9,7 +9,7 @@ namespace mg::content {
 
 struct LoadResult {
     bool ok = false;
-    std::vector<std::string> errors;  // "file: clip X: frame N: instance Y: what is wrong"
+    std::vector<std::string> errors; // "file: clip X: frame N: instance Y: what is wrong"
 };
 
 // From a folder on disk.

@@ -26,9 +26,12 @@ namespace {
 
 const char* kindName(PlacementKind k) {
     switch (k) {
-    case PlacementKind::Clip: return "clip";
-    case PlacementKind::Button: return "button";
-    case PlacementKind::Text: return "text field";
+    case PlacementKind::Clip:
+        return "clip";
+    case PlacementKind::Button:
+        return "button";
+    case PlacementKind::Text:
+        return "text field";
     }
     return "?";
 }
@@ -39,25 +42,28 @@ std::string at(const ClipDef& d) { return d.sourceFile + ": clip " + d.name; }
 
 std::vector<std::string> validate(const ContentLibrary& lib, const Expectations* expect) {
     std::vector<std::string> errs;
-    if (!lib.clip(lib.rootClass)) errs.push_back("index.json: the root clip " + lib.rootClass + " is not defined");
+    if (!lib.clip(lib.rootClass))
+        errs.push_back("index.json: the root clip " + lib.rootClass + " is not defined");
 
     for (auto& [name, dp] : lib.clips()) {
         const ClipDef& d = *dp;
         std::map<int, std::string> labelOn;
         for (auto& [label, f] : d.labels) {
             if (f < 1 || f > d.frames)
-                errs.push_back(at(d) + ": label \"" + label + "\" on frame " + std::to_string(f) + ", outside 1 to " +
-                               std::to_string(d.frames));
+                errs.push_back(at(d) + ": label \"" + label + "\" on frame " + std::to_string(f) +
+                               ", outside 1 to " + std::to_string(d.frames));
             auto [it, fresh] = labelOn.emplace(f, label);
             if (!fresh)
-                errs.push_back(at(d) + ": frame " + std::to_string(f) + ": two labels, \"" + it->second + "\" and \"" +
-                               label + "\"");
+                errs.push_back(at(d) + ": frame " + std::to_string(f) + ": two labels, \"" + it->second +
+                               "\" and \"" + label + "\"");
         }
         for (auto& s : d.sounds) {
             if (s.frame < 1 || s.frame > d.frames)
-                errs.push_back(at(d) + ": sound \"" + s.name + "\" starts on frame " + std::to_string(s.frame) +
-                               ", outside the clip");
-            if (!lib.sound(s.name)) errs.push_back(at(d) + ": frame " + std::to_string(s.frame) + ": no sound \"" + s.name + "\"");
+                errs.push_back(at(d) + ": sound \"" + s.name + "\" starts on frame " +
+                               std::to_string(s.frame) + ", outside the clip");
+            if (!lib.sound(s.name))
+                errs.push_back(at(d) + ": frame " + std::to_string(s.frame) + ": no sound \"" + s.name +
+                               "\"");
         }
         for (size_t i = 0; i < d.placements.size(); ++i) {
             const Placement& p = d.placements[i];
@@ -71,8 +77,8 @@ std::vector<std::string> validate(const ContentLibrary& lib, const Expectations*
                 const Placement& q = d.placements[j];
                 if (q.depth != p.depth) continue;
                 if (q.first <= p.last && p.first <= q.last)
-                    errs.push_back(at(d) + ": frame " + std::to_string(std::max(p.first, q.first)) + ": instances \"" +
-                                   (p.name.empty() ? p.clipClass : p.name) + "\" and \"" +
+                    errs.push_back(at(d) + ": frame " + std::to_string(std::max(p.first, q.first)) +
+                                   ": instances \"" + (p.name.empty() ? p.clipClass : p.name) + "\" and \"" +
                                    (q.name.empty() ? q.clipClass : q.name) + "\" share depth " +
                                    std::to_string(p.depth));
             }
@@ -94,11 +100,13 @@ std::vector<std::string> validate(const ContentLibrary& lib, const Expectations*
         return d;
     };
     std::map<std::string, std::vector<int>> scriptedBy;
-    for (auto& [clip, f] : expect->scripted) scriptedBy[clip].push_back(f);
+    for (auto& [clip, f] : expect->scripted)
+        scriptedBy[clip].push_back(f);
 
     for (auto& [clip, label] : expect->labels) {
         if (const ClipDef* d = clipOr(clip, "the code plays its label \"" + label + "\""))
-            if (!d->labelFrame(label)) errs.push_back(at(*d) + ": no label \"" + label + "\" (the code plays it)");
+            if (!d->labelFrame(label))
+                errs.push_back(at(*d) + ": no label \"" + label + "\" (the code plays it)");
     }
     for (auto& r : expect->reaches) {
         const ClipDef* d = clipOr(r.clip, "the code plays its label \"" + r.label + "\"");
@@ -123,8 +131,9 @@ std::vector<std::string> validate(const ContentLibrary& lib, const Expectations*
     for (auto& [clip, f] : expect->scripted) {
         if (const ClipDef* d = clipOr(clip, "a script runs on its frame " + std::to_string(f)))
             if (f > d->frames)
-                errs.push_back(at(*d) + ": frame " + std::to_string(f) + " has a script but the clip has only " +
-                               std::to_string(d->frames) + " frames");
+                errs.push_back(at(*d) + ": frame " + std::to_string(f) +
+                               " has a script but the clip has only " + std::to_string(d->frames) +
+                               " frames");
     }
     for (auto& [clip, n] : expect->lengths) {
         if (const ClipDef* d = clipOr(clip, "the code needs it"))
@@ -144,8 +153,9 @@ std::vector<std::string> validate(const ContentLibrary& lib, const Expectations*
                 wrongKind = true;
         }
         if (!found) {
-            std::string frames = e.first == e.last ? "frame " + std::to_string(e.first)
-                                                   : "frames " + std::to_string(e.first) + " to " + std::to_string(e.last);
+            std::string frames = e.first == e.last
+                                     ? "frame " + std::to_string(e.first)
+                                     : "frames " + std::to_string(e.first) + " to " + std::to_string(e.last);
             errs.push_back(at(*d) + ": " + frames + ": instance \"" + e.name + "\": " +
                            (wrongKind ? "is not a " + std::string(kindName(e.kind))
                                       : "no " + std::string(kindName(e.kind)) + " of that name on stage" +
@@ -160,7 +170,8 @@ std::vector<std::string> validate(const ContentLibrary& lib, const Expectations*
             return p.kind == PlacementKind::Clip && p.clipClass == fc.second && p.spans(fc.first);
         });
         if (!found)
-            errs.push_back(at(*d) + ": frame " + std::to_string(fc.first) + ": no " + fc.second + " placed there");
+            errs.push_back(at(*d) + ": frame " + std::to_string(fc.first) + ": no " + fc.second +
+                           " placed there");
     }
     return errs;
 }

@@ -10,7 +10,7 @@
 namespace mg::content {
 
 class Expectations {
-public:
+  public:
     // A label of `clip` that the code plays.
     void label(const std::string& clip, const std::string& label);
     // Playing `clip` from `label` must reach frame `target` without entering another frame that

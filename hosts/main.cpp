@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     if (!o.error.empty() || !o.unknown.empty()) {
-        std::cerr << "marrowgate: " << (o.error.empty() ? "unknown option " + o.unknown.front() : o.error) << "\n"
+        std::cerr << "marrowgate: " << (o.error.empty() ? "unknown option " + o.unknown.front() : o.error)
+                  << "\n"
                   << mg::hostUsage();
         return 2;
     }

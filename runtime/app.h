@@ -10,19 +10,19 @@ namespace mg {
 class Player;
 
 class Application : public EventDispatcher {
-public:
+  public:
     explicit Application(Player& player) : m_player(player) {}
     // Asks the platform to end the app.
     void exit();
     std::string osDescription() const;
     std::string deviceLanguage() const;
-    void setKeepAwake(bool keepAwake);  // the device's idle mode
+    void setKeepAwake(bool keepAwake); // the device's idle mode
     bool keepAwake() const { return m_keepAwake; }
 
     // The active player's application object; null when no player runs.
     static Application* current();
 
-private:
+  private:
     Player& m_player;
     bool m_keepAwake = false;
 };

@@ -71,7 +71,7 @@ void figure(DrawList& out, const Transform& t, const Shape& s, const ShapeKey& k
     hd.fill = Color{255, 255, 255, static_cast<uint8_t>(255 * k.alpha)};
     hd.strokeWidth = lw * t.sx;
     out.items.push_back(hd);
-    line(out, t, cx + lean, neck, cx, hip, c, lw);  // body
+    line(out, t, cx + lean, neck, cx, hip, c, lw); // body
 
     float arm = h * 0.28f, leg = h * 0.42f * crouch;
     float shoulder = neck + h * 0.05f;
@@ -170,7 +170,8 @@ void emitShape(const Shape& s, int frame, const Transform& t, DrawList& out) {
     }
 }
 
-void emitButton(const Placement& p, const Rect& r, const std::string& label, const Transform& t, DrawList& out) {
+void emitButton(const Placement& p, const Rect& r, const std::string& label, const Transform& t,
+                DrawList& out) {
     DrawItem face;
     face.op = DrawOp::Rect;
     face.x = t.mapX(r.x);
@@ -184,7 +185,8 @@ void emitButton(const Placement& p, const Rect& r, const std::string& label, con
     if (!label.empty()) emitText(r, label, p.style, t, out);
 }
 
-void emitText(const Rect& r, const std::string& text, const TextStyle& style, const Transform& t, DrawList& out) {
+void emitText(const Rect& r, const std::string& text, const TextStyle& style, const Transform& t,
+              DrawList& out) {
     DrawItem d;
     d.op = DrawOp::Text;
     d.x = t.mapX(r.x);

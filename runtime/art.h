@@ -10,7 +10,9 @@ namespace mg {
 // The shape's key values at a frame (linear between keys, held outside them).
 ShapeKey interpolate(const Shape& s, int frame);
 void emitShape(const Shape& s, int frame, const Transform& t, DrawList& out);
-void emitButton(const Placement& p, const Rect& r, const std::string& label, const Transform& t, DrawList& out);
-void emitText(const Rect& r, const std::string& text, const TextStyle& style, const Transform& t, DrawList& out);
+void emitButton(const Placement& p, const Rect& r, const std::string& label, const Transform& t,
+                DrawList& out);
+void emitText(const Rect& r, const std::string& text, const TextStyle& style, const Transform& t,
+              DrawList& out);
 
 } // namespace mg

@@ -27,20 +27,20 @@ struct TextStyle {
 // One entry of a timeline: an instance that exists while the playhead is in [first, last].
 struct Placement {
     int depth = 0;
-    std::string name;          // instance name; may be empty for anonymous art clips
+    std::string name; // instance name; may be empty for anonymous art clips
     PlacementKind kind = PlacementKind::Clip;
-    std::string clipClass;     // Clip: the class name of the clip definition
+    std::string clipClass; // Clip: the class name of the clip definition
     int first = 1;
     int last = 1;
-    Transform at;              // position and scale of the instance in its parent
+    Transform at; // position and scale of the instance in its parent
     // Button and Text: the rectangle in the parent's coordinates.
     Rect rect;
     // Button: its label, drawn inside it; Text: the initial text.
     std::string text;
     TextStyle style;
-    Color fill{245, 210, 80, 255};  // Button face
-    bool hitTest = true;            // false: the instance and its subtree never take pointer input
-    bool hidden = false;            // Text: a field that holds data and is never drawn
+    Color fill{245, 210, 80, 255}; // Button face
+    bool hitTest = true;           // false: the instance and its subtree never take pointer input
+    bool hidden = false;           // Text: a field that holds data and is never drawn
     bool spans(int frame) const { return frame >= first && frame <= last; }
 };
 
@@ -50,7 +50,7 @@ enum class ShapeType { Rect, Ellipse, Line, Polygon, Text, Figure };
 // and after the last the nearest key holds.
 struct ShapeKey {
     int frame = 1;
-    float x = 0, y = 0, w = 0, h = 0;  // Line: (x, y) to (x + w, y + h)
+    float x = 0, y = 0, w = 0, h = 0; // Line: (x, y) to (x + w, y + h)
     float alpha = 1;
 };
 
@@ -61,31 +61,31 @@ struct Shape {
     Color fill{0, 0, 0, 0};
     Color stroke{0, 0, 0, 0};
     float strokeWidth = 0;
-    std::vector<ShapeKey> keys;      // at least one
-    std::vector<float> points;       // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
-    std::string text;                // Text
-    TextStyle style;                 // Text
-    std::string pose;                // Figure: stand, walk, run, jump, fall, cheer, sit, lie
+    std::vector<ShapeKey> keys; // at least one
+    std::vector<float> points;  // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
+    std::string text;           // Text
+    TextStyle style;            // Text
+    std::string pose;           // Figure: stand, walk, run, jump, fall, cheer, sit, lie
     bool visibleAt(int frame) const { return frame >= first && frame <= last; }
 };
 
 struct FrameSound {
     int frame = 1;
-    std::string name;  // export name in the sound library
+    std::string name; // export name in the sound library
 };
 
 struct ClipDef {
-    std::string name;       // the clip's own name
-    std::string behaviour;  // the code class that drives it (usually the same as name)
+    std::string name;      // the clip's own name
+    std::string behaviour; // the code class that drives it (usually the same as name)
     int frames = 1;
-    std::vector<std::pair<std::string, int>> labels;  // in frame order
-    std::vector<Placement> placements;                // sorted by depth
+    std::vector<std::pair<std::string, int>> labels; // in frame order
+    std::vector<Placement> placements;               // sorted by depth
     std::vector<FrameSound> sounds;
     std::vector<Shape> art;
-    std::string sourceFile;                           // for messages
+    std::string sourceFile; // for messages
 
-    int labelFrame(const std::string& label) const;   // 0 when absent
-    const std::string* labelAt(int frame) const;      // the label standing on that frame
+    int labelFrame(const std::string& label) const; // 0 when absent
+    const std::string* labelAt(int frame) const;    // the label standing on that frame
 };
 
 struct SoundDef {
@@ -93,14 +93,14 @@ struct SoundDef {
     int durationMs = 500;
     // Placeholder synthesis: a tone sequence the hosts can render.
     float freq = 440;
-    float freq2 = 0;     // 0: steady tone; otherwise a glide to this frequency
-    std::string wave = "sine";  // sine, square, noise
+    float freq2 = 0;           // 0: steady tone; otherwise a glide to this frequency
+    std::string wave = "sine"; // sine, square, noise
     float gain = 0.3f;
 };
 
 // All definitions of a content set, shared by every instance.
 class ContentLibrary {
-public:
+  public:
     const ClipDef* clip(const std::string& name) const;
     const SoundDef* sound(const std::string& name) const;
     void addClip(ClipDef def);
@@ -110,7 +110,7 @@ public:
     float stageWidth = 960, stageHeight = 540, frameRate = 24;
     std::string rootClass = "RootTimeline";
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const ClipDef>> m_clips;
     std::map<std::string, SoundDef> m_sounds;
 };

@@ -39,7 +39,8 @@ bool Button::hitTestable() const {
 }
 
 TextField::TextField(Player& player, const Placement& p)
-    : DisplayObject(Kind::Text, player), m_text(p.text), m_rect(p.rect), m_style(p.style), m_hidden(p.hidden) {}
+    : DisplayObject(Kind::Text, player), m_text(p.text), m_rect(p.rect), m_style(p.style),
+      m_hidden(p.hidden) {}
 
 void TextField::setText(std::string text) {
     if (text == m_text) return;
@@ -68,14 +69,14 @@ int Clip::resolveLabel(const std::string& label, const char* call) const {
 }
 
 void Clip::jumpTo(int frame, bool playAfter) {
-    if (!onStage()) return;  // a clip that left the stage gets no more frames
+    if (!onStage()) return; // a clip that left the stage gets no more frames
     if (frame < 1 || frame > totalFrames()) {
         trace("Warning: frame " + std::to_string(frame) + " is outside " + className() + " (1 to " +
               std::to_string(totalFrames()) + ")");
         return;
     }
     m_playing = playAfter;
-    if (frame == m_frame) return;  // the frame already shown: only play or stop
+    if (frame == m_frame) return; // the frame already shown: only play or stop
     enterFrame(frame, true);
 }
 
@@ -150,8 +151,8 @@ void Clip::setText(const std::string& field, const std::string& text) {
     if (TextField* t = childText(field))
         t->setText(text);
     else
-        trace("Warning: setText: no text field \"" + field + "\" on frame " + std::to_string(m_frame) + " of " +
-              className());
+        trace("Warning: setText: no text field \"" + field + "\" on frame " + std::to_string(m_frame) +
+              " of " + className());
 }
 
 std::string Clip::getText(const std::string& field) const {
@@ -167,7 +168,8 @@ std::unique_ptr<DisplayObject> Clip::instantiate(const Placement& p) {
     case PlacementKind::Clip: {
         const ClipDef* d = player().content().clip(p.clipClass);
         if (!d) {
-            trace("Warning: no clip \"" + p.clipClass + "\" for instance \"" + p.name + "\" in " + className());
+            trace("Warning: no clip \"" + p.clipClass + "\" for instance \"" + p.name + "\" in " +
+                  className());
             return nullptr;
         }
         auto clip = player().classes().create(ClipInit{player(), *d});
@@ -233,8 +235,9 @@ void Clip::updateChildren(int from, int to, std::vector<Clip*>& created) {
         if (!obj) continue;
         changed = true;
         if (obj->kind() == Kind::Clip) created.push_back(static_cast<Clip*>(obj.get()));
-        auto pos = std::upper_bound(m_children.begin(), m_children.end(), p.depth,
-                                    [](int d, const std::unique_ptr<DisplayObject>& c) { return d < c->depth(); });
+        auto pos =
+            std::upper_bound(m_children.begin(), m_children.end(), p.depth,
+                             [](int d, const std::unique_ptr<DisplayObject>& c) { return d < c->depth(); });
         m_children.insert(pos, std::move(obj));
     }
     if (changed) player().markDirty();
@@ -250,8 +253,8 @@ void Clip::runScript(int frame) {
     if (!hasFrameScript(frame)) return;
     int& depth = player().jumpDepth();
     if (depth >= kMaxScriptDepth) {
-        trace("Warning: scripts jumped more than " + std::to_string(kMaxScriptDepth) + " times in a row; frame " +
-              std::to_string(frame) + " of " + className() + " skipped");
+        trace("Warning: scripts jumped more than " + std::to_string(kMaxScriptDepth) +
+              " times in a row; frame " + std::to_string(frame) + " of " + className() + " skipped");
         return;
     }
     ++depth;
@@ -297,7 +300,8 @@ std::unique_ptr<Clip> ClassRegistry::create(const ClipInit& init) const {
 
 std::vector<std::string> ClassRegistry::names() const {
     std::vector<std::string> out;
-    for (auto& [k, v] : m_factories) out.push_back(k);
+    for (auto& [k, v] : m_factories)
+        out.push_back(k);
     return out;
 }
 

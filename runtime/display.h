@@ -28,7 +28,7 @@ class TextField;
 enum class Kind { Clip, Button, Text };
 
 class DisplayObject {
-public:
+  public:
     virtual ~DisplayObject() = default;
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
@@ -46,10 +46,10 @@ public:
     // This object's transform to stage coordinates.
     Transform globalTransform() const;
 
-protected:
+  protected:
     DisplayObject(Kind kind, Player& player);
 
-private:
+  private:
     friend class Clip;
     friend class Player;
     Kind m_kind;
@@ -62,20 +62,20 @@ private:
 };
 
 class Button : public DisplayObject, public EventDispatcher {
-public:
+  public:
     Button(Player& player, const Placement& p);
     const Rect& rect() const { return m_placement_rect; }
     const std::string& label() const { return m_label; }
     // Buttons take input unless the placement or an ancestor's placement says otherwise.
     bool hitTestable() const;
 
-private:
+  private:
     Rect m_placement_rect;
     std::string m_label;
 };
 
 class TextField : public DisplayObject {
-public:
+  public:
     TextField(Player& player, const Placement& p);
     const std::string& text() const { return m_text; }
     void setText(std::string text);
@@ -83,7 +83,7 @@ public:
     const TextStyle& style() const { return m_style; }
     bool hidden() const { return m_hidden; }
 
-private:
+  private:
     std::string m_text;
     Rect m_rect;
     TextStyle m_style;
@@ -97,7 +97,7 @@ struct ClipInit {
 };
 
 class Clip : public DisplayObject {
-public:
+  public:
     explicit Clip(const ClipInit& init);
     ~Clip() override;
 
@@ -119,7 +119,8 @@ public:
     // Frame scripts, by frame number from 1. Registering a frame again replaces its script.
     void addFrameScript(int frame, std::function<void()> script);
     bool hasFrameScript(int frame) const {
-        return frame >= 0 && static_cast<size_t>(frame) < m_scripts.size() && m_scripts[static_cast<size_t>(frame)];
+        return frame >= 0 && static_cast<size_t>(frame) < m_scripts.size() &&
+               m_scripts[static_cast<size_t>(frame)];
     }
     size_t frameScriptCount() const { return m_scriptCount; }
 
@@ -139,7 +140,7 @@ public:
     void setText(const std::string& field, const std::string& text);
     std::string getText(const std::string& field) const;
 
-private:
+  private:
     friend class Player;
     struct Created {
         Clip* clip;
@@ -151,9 +152,9 @@ private:
     std::unique_ptr<DisplayObject> instantiate(const Placement& p);
     void runScript(int frame);
     void runFirstFrameScripts();
-    void advance();  // one tick of play
+    void advance(); // one tick of play
     void startFrameSounds(int frame);
-    void leaveStage();  // this clip and its subtree
+    void leaveStage(); // this clip and its subtree
     void removeChildAt(size_t index);
     Button* findButton(const std::string& name, const char* what) const;
     void jumpTo(int frame, bool play);
@@ -167,12 +168,12 @@ private:
     std::vector<std::shared_ptr<const std::function<void()>>> m_scripts;
     size_t m_scriptCount = 0;
     std::vector<std::unique_ptr<DisplayObject>> m_children;
-    std::vector<Clip*> m_bornWith;  // children created with this instance, for its frame-1 step
+    std::vector<Clip*> m_bornWith; // children created with this instance, for its frame-1 step
 };
 
 // Creates instances of clip classes by name. An unknown class gives a plain Clip (art only).
 class ClassRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Clip>(const ClipInit&)>;
     void add(const std::string& className, Factory f) { m_factories[className] = std::move(f); }
     template <class T> void add(const std::string& className) {
@@ -182,7 +183,7 @@ public:
     std::unique_ptr<Clip> create(const ClipInit& init) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, Factory> m_factories;
 };
 

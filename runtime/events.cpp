@@ -13,7 +13,8 @@ bool EventDispatcher::addEventListener(const std::string& type, const void* owne
     return true;
 }
 
-bool EventDispatcher::removeEventListener(const std::string& type, const void* owner, const std::string& name) {
+bool EventDispatcher::removeEventListener(const std::string& type, const void* owner,
+                                          const std::string& name) {
     auto it = m_handlers.find(type);
     if (it == m_handlers.end()) return false;
     auto& list = it->second;
@@ -37,7 +38,8 @@ void EventDispatcher::removeAllListenersOf(const void* owner) {
 
 void EventDispatcher::removeAllListeners() {
     for (auto& [type, list] : m_handlers)
-        for (auto& e : list) e->alive = false;
+        for (auto& e : list)
+            e->alive = false;
     m_handlers.clear();
 }
 
@@ -57,7 +59,8 @@ std::vector<std::string> EventDispatcher::listenerNames(const std::string& type)
     std::vector<std::string> out;
     auto it = m_handlers.find(type);
     if (it != m_handlers.end())
-        for (auto& e : it->second) out.push_back(e->name);
+        for (auto& e : it->second)
+            out.push_back(e->name);
     return out;
 }
 

@@ -39,7 +39,7 @@ constexpr int Bubbling = 3;
 } // namespace EventPhase
 
 class Event {
-public:
+  public:
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
         : m_type(std::move(type)), m_bubbles(bubbles), m_cancelable(cancelable) {}
     virtual ~Event() = default;
@@ -56,11 +56,11 @@ public:
     }
     bool isDefaultPrevented() const { return m_defaultPrevented; }
 
-    int keyCode = 0;                  // key-down events
-    DisplayObject* target = nullptr;  // button events
-    float stageX = 0, stageY = 0;     // pointer events
+    int keyCode = 0;                 // key-down events
+    DisplayObject* target = nullptr; // button events
+    float stageX = 0, stageY = 0;    // pointer events
 
-protected:
+  protected:
     std::string m_type;
     bool m_bubbles;
     bool m_cancelable;
@@ -74,7 +74,7 @@ using Handler = std::function<void(Event&)>;
 // again adds nothing; removing a missing key does nothing. Dispatch walks a copy: handlers removed
 // while it runs are skipped, handlers added while it runs wait for the next dispatch.
 class EventDispatcher {
-public:
+  public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -93,7 +93,7 @@ public:
     // Calls every handler for the event's type; returns true unless a handler cancelled the default.
     bool dispatchEvent(Event& e);
 
-private:
+  private:
     struct Entry {
         const void* owner;
         std::string name;

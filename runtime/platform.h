@@ -11,7 +11,7 @@
 namespace mg {
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Drawing: called after a tick that changed what is shown.
@@ -29,8 +29,8 @@ public:
     virtual bool storageWrite(const std::string& name, const std::string& text) = 0;
     virtual std::string storageKeepAside(const std::string& name) = 0;
 
-    virtual std::string deviceLanguage() = 0;  // "en", "pt", "zh-TW", ...
-    virtual std::string osDescription() = 0;   // "Linux 6.1", "iPhone OS 17.2 iPhone15,2", ...
+    virtual std::string deviceLanguage() = 0; // "en", "pt", "zh-TW", ...
+    virtual std::string osDescription() = 0;  // "Linux 6.1", "iPhone OS 17.2 iPhone15,2", ...
     virtual void openUrl(const std::string& url) = 0;
     virtual void requestExit() = 0;
     virtual void setKeepAwake(bool keepAwake) {}
@@ -39,7 +39,7 @@ public:
 
 // In-memory platform: records what the game asks of the world. Tests read its fields.
 class NullPlatform : public Platform {
-public:
+  public:
     std::optional<std::string> storageRead(const std::string& name) override;
     bool storageWrite(const std::string& name, const std::string& text) override;
     std::string storageKeepAside(const std::string& name) override;

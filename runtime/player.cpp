@@ -17,8 +17,8 @@ Application* Application::current() { return g_current ? &g_current->app() : nul
 
 Player::Player(Platform& platform, const ContentLibrary& content, const ClassRegistry& classes)
     : m_platform(platform), m_content(content), m_classes(classes),
-      m_stage(*this, content.stageWidth, content.stageHeight, content.frameRate), m_app(*this), m_sound(*this),
-      m_stores(platform), m_lifeline(std::make_shared<Player*>(this)) {
+      m_stage(*this, content.stageWidth, content.stageHeight, content.frameRate), m_app(*this),
+      m_sound(*this), m_stores(platform), m_lifeline(std::make_shared<Player*>(this)) {
     g_current = this;
     m_previousSink = setTraceSink([this](const std::string& line) { m_platform.debugOutput(line); });
 }
@@ -27,7 +27,8 @@ Player::~Player() {
     // Children may refer to the player while they go; take the tree down first.
     m_root.reset();
     m_graveyard.clear();
-    for (Timer* t : m_timers) t->m_running = false;
+    for (Timer* t : m_timers)
+        t->m_running = false;
     m_timers.clear();
     *m_lifeline = nullptr;
     setTraceSink(std::move(m_previousSink));
@@ -224,7 +225,8 @@ namespace {
 void walkTree(DisplayObject& o, const std::function<void(DisplayObject&)>& fn) {
     fn(o);
     if (o.kind() == Kind::Clip)
-        for (auto& c : static_cast<Clip&>(o).children()) walkTree(*c, fn);
+        for (auto& c : static_cast<Clip&>(o).children())
+            walkTree(*c, fn);
 }
 } // namespace
 
@@ -242,7 +244,8 @@ Button* Player::hitTest(float x, float y) const {
         if (b.placement()) t = t.then(b.placement()->at);
         const Rect& r = b.rect();
         float x0 = t.mapX(r.x), y0 = t.mapY(r.y), x1 = t.mapX(r.x + r.w), y1 = t.mapY(r.y + r.h);
-        if (x >= std::min(x0, x1) && x < std::max(x0, x1) && y >= std::min(y0, y1) && y < std::max(y0, y1)) top = &b;
+        if (x >= std::min(x0, x1) && x < std::max(x0, x1) && y >= std::min(y0, y1) && y < std::max(y0, y1))
+            top = &b;
     });
     return top;
 }
@@ -286,7 +289,8 @@ std::vector<std::string> Player::overlayControls(const std::string& id) const {
 
 std::vector<std::string> Player::overlayIds() const {
     std::vector<std::string> out;
-    for (auto& [k, v] : m_overlays) out.push_back(k);
+    for (auto& [k, v] : m_overlays)
+        out.push_back(k);
     return out;
 }
 

@@ -30,13 +30,13 @@ struct Overlay {
     struct Hot {
         Rect rect;
         std::function<void()> onTap;
-        std::string name;  // how a script (the headless driver) names the control
+        std::string name; // how a script (the headless driver) names the control
     };
     std::vector<Hot> hot;
 };
 
 class Player {
-public:
+  public:
     Player(Platform& platform, const ContentLibrary& content, const ClassRegistry& classes);
     ~Player();
     Player(const Player&) = delete;
@@ -105,7 +105,7 @@ public:
     std::shared_ptr<Player*> lifeline() const { return m_lifeline; }
     void unregisterTimer(Timer* t);
 
-private:
+  private:
     void deliver(std::function<void()>& fn);
     void pointerDown(float x, float y);
     void pointerUp(float x, float y);

@@ -40,7 +40,8 @@ int SoundMixer::playByName(const std::string& exportName) {
 }
 
 void SoundMixer::stopAll() {
-    for (auto& c : m_channels) m_player.platform().audioStop(c.id);
+    for (auto& c : m_channels)
+        m_player.platform().audioStop(c.id);
     m_channels.clear();
 }
 
@@ -51,7 +52,8 @@ void SoundMixer::setVolume(double v) {
 
 std::vector<std::string> SoundMixer::playing() const {
     std::vector<std::string> out;
-    for (auto& c : m_channels) out.push_back(c.def->name);
+    for (auto& c : m_channels)
+        out.push_back(c.def->name);
     return out;
 }
 

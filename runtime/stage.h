@@ -16,7 +16,7 @@ inline const std::string NoScale = "noScale";
 
 // Dispatches EventType::EnterFrame after every tick, for services that count frames.
 class Stage : public EventDispatcher {
-public:
+  public:
     explicit Stage(Player& player, float width, float height, double frameRate)
         : m_player(player), m_width(width), m_height(height), m_frameRate(frameRate) {}
     Player& player() const { return m_player; }
@@ -42,7 +42,7 @@ public:
         return r;
     }
 
-private:
+  private:
     Player& m_player;
     float m_width, m_height;
     double m_frameRate;
@@ -54,7 +54,7 @@ private:
 
 // The process-wide stage holder: the root hands the stage over, the services layer reads it.
 class StageHolder {
-public:
+  public:
     static void set(Stage* stage);
     static Stage* get();
 };

@@ -28,9 +28,10 @@ LocalStore::LocalStore(Platform& platform, std::string name)
         problem = "it holds JSON but not an object";
     if (problem.empty()) return;
     std::string kept = m_platform.storageKeepAside(m_name);
-    m_platform.debugOutput("Local store \"" + m_name + "\" could not be read (" + problem + "); " +
-          (kept.empty() ? std::string("it could not be kept aside") : "kept aside as " + kept) +
-          "; starting from an empty record");
+    m_platform.debugOutput(
+        "Local store \"" + m_name + "\" could not be read (" + problem + "); " +
+        (kept.empty() ? std::string("it could not be kept aside") : "kept aside as " + kept) +
+        "; starting from an empty record");
 }
 
 LocalStore::~LocalStore() = default;
@@ -63,7 +64,8 @@ void LocalStore::setNumber(const std::string& field, double value) {
 
 std::vector<std::string> LocalStore::fieldNames() const {
     std::vector<std::string> out;
-    for (auto& [k, v] : m_data->obj.items()) out.push_back(k);
+    for (auto& [k, v] : m_data->obj.items())
+        out.push_back(k);
     return out;
 }
 
@@ -91,7 +93,8 @@ LocalStore* StoreManager::find(const std::string& name) const {
 }
 
 void StoreManager::flushAllChanged() {
-    for (auto& [name, s] : m_stores) s->flushIfChanged();
+    for (auto& [name, s] : m_stores)
+        s->flushIfChanged();
 }
 
 } // namespace mg

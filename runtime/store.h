@@ -11,7 +11,7 @@ namespace mg {
 class Platform;
 
 class LocalStore {
-public:
+  public:
     LocalStore(Platform& platform, std::string name);
     ~LocalStore();
     const std::string& name() const { return m_name; }
@@ -30,7 +30,7 @@ public:
     void flushIfChanged();
     bool changedSinceFlush() const { return m_dirty; }
 
-private:
+  private:
     struct Data;
     Platform& m_platform;
     std::string m_name;
@@ -40,13 +40,13 @@ private:
 
 // Opens each name once per run; later opens return the same store.
 class StoreManager {
-public:
+  public:
     explicit StoreManager(Platform& platform) : m_platform(platform) {}
     LocalStore& getLocal(const std::string& name);
     LocalStore* find(const std::string& name) const;
     void flushAllChanged();
 
-private:
+  private:
     Platform& m_platform;
     std::map<std::string, std::unique_ptr<LocalStore>> m_stores;
 };

@@ -10,7 +10,7 @@ namespace mg {
 class Player;
 
 class Timer : public EventDispatcher {
-public:
+  public:
     // repeatCount 0: runs until stopped.
     Timer(Player& player, double periodMs, int repeatCount = 0);
     ~Timer() override;
@@ -21,7 +21,7 @@ public:
     double periodMs() const { return m_period; }
     int currentCount() const { return m_count; }
 
-private:
+  private:
     friend class Player;
     void fire();
     Player* player() const { return *m_player; }

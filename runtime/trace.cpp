@@ -42,7 +42,8 @@ std::string numberText(double v) {
     auto e = out.find('e');
     if (e != std::string::npos) {
         size_t digits = e + 2;
-        while (digits + 1 < out.size() && out[digits] == '0') out.erase(digits, 1);
+        while (digits + 1 < out.size() && out[digits] == '0')
+            out.erase(digits, 1);
     }
     return out;
 }

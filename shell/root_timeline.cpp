@@ -14,8 +14,8 @@ namespace mg {
 namespace {
 constexpr std::array<std::string_view, 4> kTitleButtons = {"playbutton", "medalsbutton", "creditsbutton",
                                                            "tollbridge"};
-constexpr std::array<std::string_view, 4> kTitleHandlers = {"playbuttonClicked", "medalsbuttonClicked",
-                                                            "creditsbuttonClicked", "tollbridgebuttonClicked"};
+constexpr std::array<std::string_view, 4> kTitleHandlers = {
+    "playbuttonClicked", "medalsbuttonClicked", "creditsbuttonClicked", "tollbridgebuttonClicked"};
 } // namespace
 
 RootTimeline::RootTimeline(const ClipInit& init) : Clip(init) {
@@ -36,13 +36,16 @@ void RootTimeline::initGame() {
     addFrameScript(10, [this] { gotoAndPlay("menu"); });
     addFrameScript(kTitleFrame, [this] { frame19(); });
     addFrameScript(59, [this] { gotoAndPlay("start"); });
-    for (int f : kMenuStopFrames) addFrameScript(f, [this] { stop(); });
+    for (int f : kMenuStopFrames)
+        addFrameScript(f, [this] { stop(); });
     addFrameScript(kHoldGateFrame, [this] {
         stop();
         attachTap("afterAdBtn", "afterAdBtnClicked", [this] { afterAdBtnClicked(); });
     });
-    for (auto& cp : kChoicePoints) addFrameScript(cp.frame, [this, f = cp.frame] { wireChoicePoint(f); });
-    for (int f : kStoryStopFrames) addFrameScript(f, [this] { stop(); });
+    for (auto& cp : kChoicePoints)
+        addFrameScript(cp.frame, [this, f = cp.frame] { wireChoicePoint(f); });
+    for (int f : kStoryStopFrames)
+        addFrameScript(f, [this] { stop(); });
 }
 
 void RootTimeline::frame19() {
@@ -62,7 +65,8 @@ void RootTimeline::frame19() {
     attachTap("tollbridge", "tollbridgebuttonClicked", [this] { tollbridgebuttonClicked(); });
     player().app().addEventListener(EventType::Deactivate, this, "handleDeactivate",
                                     [this](Event&) { handleDeactivate(); });
-    player().app().addEventListener(EventType::Activate, this, "handleActivate", [this](Event&) { handleActivate(); });
+    player().app().addEventListener(EventType::Activate, this, "handleActivate",
+                                    [this](Event&) { handleActivate(); });
 }
 
 void RootTimeline::wireChoicePoint(int frame) {

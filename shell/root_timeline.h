@@ -11,12 +11,12 @@
 namespace mg {
 
 class RootTimeline : public Clip {
-public:
+  public:
     explicit RootTimeline(const ClipInit& init);
 
     // Shared with scene clips.
     SaveRecord sd;
-    mg::SoundClass SoundClass;  // the library sound "paintingpress"
+    mg::SoundClass SoundClass; // the library sound "paintingpress"
     Sound newSound;
     int pickskip = 0;
     int mutedornot = 0;
@@ -46,7 +46,7 @@ public:
     void tollbridgebuttonClicked();
     void langBtnHandler(const std::string& buttonName);
 
-private:
+  private:
     void initGame();
     void frame19();
     void wireChoicePoint(int frame);

@@ -22,7 +22,7 @@ const std::array<std::string_view, 64>& saveFieldNames();
 inline constexpr const char* kSaveStoreName = "Marrowgate";
 
 class SaveRecord {
-public:
+  public:
     // Opens the store "Marrowgate" (the same object on every later open in a run).
     void open(StoreManager& stores);
     bool isOpen() const { return m_store != nullptr; }
@@ -37,7 +37,7 @@ public:
     void clearAll();
     LocalStore* store() const { return m_store; }
 
-private:
+  private:
     LocalStore* m_store = nullptr;
 };
 

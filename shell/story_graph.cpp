@@ -166,7 +166,8 @@ const std::array<StoryLabel, 11> kTitleLabels = {{
 std::vector<int> rootScriptedFrames() {
     std::vector<int> f = {10, 19, 59, 83};
     f.insert(f.end(), kMenuStopFrames.begin(), kMenuStopFrames.end());
-    for (auto& c : kChoicePoints) f.push_back(c.frame);
+    for (auto& c : kChoicePoints)
+        f.push_back(c.frame);
     f.insert(f.end(), kStoryStopFrames.begin(), kStoryStopFrames.end());
     std::sort(f.begin(), f.end());
     return f;

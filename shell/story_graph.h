@@ -8,10 +8,10 @@
 namespace mg {
 
 struct ChoiceRow {
-    int frame;                 // the choice point's frame
-    std::string_view button;   // option button instance (or menubutton)
-    std::string_view handler;  // handler name
-    std::string_view label;    // where it leads
+    int frame;                // the choice point's frame
+    std::string_view button;  // option button instance (or menubutton)
+    std::string_view handler; // handler name
+    std::string_view label;   // where it leads
 };
 
 // The 41 handlers of the nine choice points, in the order each script attaches them.

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     bool forward = argc > 1 && std::strcmp(argv[1], "--forward") == 0;
     mg::GameHarness h;
     if (!h.ok()) {
-        for (auto& e : h.errors()) std::cerr << e << "\n";
+        for (auto& e : h.errors())
+            std::cerr << e << "\n";
         return 1;
     }
     h.untilFrame(19);

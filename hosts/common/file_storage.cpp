@@ -13,7 +13,8 @@
 namespace mg {
 
 FileStorage::FileStorage(std::string dir) : m_dir(std::move(dir)) {
-    while (m_dir.size() > 1 && m_dir.back() == '/') m_dir.pop_back();
+    while (m_dir.size() > 1 && m_dir.back() == '/')
+        m_dir.pop_back();
 }
 
 bool FileStorage::validName(const std::string& name) {
@@ -108,7 +109,8 @@ std::string FileStorage::keepAside(const std::string& name) {
     std::string base = name + ".json.damaged-" + stamp;
     std::string file = base;
     struct stat st {};
-    for (int n = 2; stat((m_dir + "/" + file).c_str(), &st) == 0; ++n) file = base + "-" + std::to_string(n);
+    for (int n = 2; stat((m_dir + "/" + file).c_str(), &st) == 0; ++n)
+        file = base + "-" + std::to_string(n);
     if (rename(pathOf(name).c_str(), (m_dir + "/" + file).c_str()) != 0) return {};
     return file;
 }

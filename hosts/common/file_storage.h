@@ -6,7 +6,7 @@
 namespace mg {
 
 class FileStorage {
-public:
+  public:
     explicit FileStorage(std::string dir);
     const std::string& dir() const { return m_dir; }
     std::string pathOf(const std::string& name) const;
@@ -18,7 +18,7 @@ public:
     // Store names come from the code; anything that could leave the folder is refused.
     static bool validName(const std::string& name);
 
-private:
+  private:
     bool ensureDir();
     std::string m_dir;
 };

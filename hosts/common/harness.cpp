@@ -86,7 +86,8 @@ Clip* GameHarness::findClip(const std::string& cls) const {
 std::vector<Clip*> GameHarness::findClips(const std::string& cls) const {
     std::vector<Clip*> out;
     player().walk([&](DisplayObject& o) {
-        if (o.kind() == Kind::Clip && static_cast<Clip&>(o).className() == cls) out.push_back(static_cast<Clip*>(&o));
+        if (o.kind() == Kind::Clip && static_cast<Clip&>(o).className() == cls)
+            out.push_back(static_cast<Clip*>(&o));
     });
     return out;
 }
@@ -112,7 +113,8 @@ std::string GameHarness::aim(const std::string& name, const char* verb, float& x
             return {};
         }
         std::string names;
-        for (auto& h : player().overlayIds()) names += (names.empty() ? "" : ", ") + h;
+        for (auto& h : player().overlayIds())
+            names += (names.empty() ? "" : ", ") + h;
         return "\"" + name + "\" is covered by " + names + " (answer it first)";
     }
     Button* b = findButton(name);
@@ -177,7 +179,8 @@ std::optional<int> GameHarness::untilButton(const std::string& name, int max) {
             player().walk([&](DisplayObject& o) {
                 if (o.kind() == Kind::Button && o.name() == name) {
                     auto& b = static_cast<Button&>(o);
-                    if (b.hasEventListener(EventType::Click) || b.hasEventListener(EventType::MouseDown)) live = true;
+                    if (b.hasEventListener(EventType::Click) || b.hasEventListener(EventType::MouseDown))
+                        live = true;
                 }
             });
             return live;

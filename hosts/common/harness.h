@@ -17,7 +17,7 @@ class RootTimeline;
 
 // The null platform of the driver: an in-memory world, with storage in a folder when given.
 class HeadlessPlatform : public NullPlatform {
-public:
+  public:
     explicit HeadlessPlatform(std::string dataDir = "");
     std::optional<std::string> storageRead(const std::string& name) override;
     bool storageWrite(const std::string& name, const std::string& text) override;
@@ -27,28 +27,28 @@ public:
     std::vector<std::string> takeTrace();
     const std::string& dataDir() const { return m_dataDir; }
 
-private:
+  private:
     std::string m_dataDir;
     std::vector<std::string> m_pending;
 };
 
 class GameHarness {
-public:
+  public:
     // options.contentDir empty: the game's own content. dataDir empty: in-memory storage.
     explicit GameHarness(HostOptions options = {});
     ~GameHarness();
 
-    bool ok() const;                       // content loaded and valid
+    bool ok() const; // content loaded and valid
     const std::vector<std::string>& errors() const;
     Player& player() const;
     HeadlessPlatform& platform() const { return *m_platform; }
-    RootTimeline* root() const;            // null if the root is not the game's
+    RootTimeline* root() const; // null if the root is not the game's
 
     void tick(int n = 1);
     // Pointer down and up at the centre of the topmost button on stage named `name`.
     // Returns an error text, or empty on success.
     std::string tap(const std::string& name);
-    std::string press(const std::string& name);  // pointer down; the pointer comes up off every button
+    std::string press(const std::string& name); // pointer down; the pointer comes up off every button
     // Runs frames until cond holds, at most max; returns the ticks run, or nullopt at the limit.
     std::optional<int> until(const std::function<bool()>& cond, int max = 100000);
     std::optional<int> untilLabel(const std::string& label, int max = 100000);
@@ -59,11 +59,11 @@ public:
     std::optional<int> untilClip(const std::string& cls, int frame, int max = 100000);
 
     // Lookups on the current stage.
-    Button* findButton(const std::string& name) const;  // topmost of that name
-    Clip* findClip(const std::string& cls) const;        // first of that class, depth first
+    Button* findButton(const std::string& name) const; // topmost of that name
+    Clip* findClip(const std::string& cls) const;      // first of that class, depth first
     std::vector<Clip*> findClips(const std::string& cls) const;
     int rootFrame() const;
-    std::string rootLabel() const;  // "" when none on this frame
+    std::string rootLabel() const; // "" when none on this frame
 
     void activate();
     void deactivate();
@@ -73,7 +73,7 @@ public:
     // The full state as the driver's `state` reply (a JSON object, as text).
     std::string stateJson() const;
 
-private:
+  private:
     void boot();
     std::string aim(const std::string& name, const char* verb, float& x, float& y) const;
     HostOptions m_options;

@@ -53,7 +53,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
         } else if (a == "--size") {
             std::string s = value("WIDTHxHEIGHT");
             int w = 0, h = 0;
-            if (o.error.empty() && (std::sscanf(s.c_str(), "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8000 || h > 8000))
+            if (o.error.empty() &&
+                (std::sscanf(s.c_str(), "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8000 || h > 8000))
                 o.error = "--size: \"" + s + "\" is not WIDTHxHEIGHT";
             o.width = w;
             o.height = h;
@@ -66,7 +67,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
 }
 
 Session::Session(Platform& platform, const HostOptions& options) : m_platform(platform) {
-    auto r = content::loadFolder(options.contentDir.empty() ? defaultContentDir() : options.contentDir, m_content);
+    auto r =
+        content::loadFolder(options.contentDir.empty() ? defaultContentDir() : options.contentDir, m_content);
     m_errors = r.errors;
     init(options);
 }

@@ -14,14 +14,14 @@ namespace mg {
 
 struct HostOptions {
     bool headless = false;
-    std::string dataDir;         // empty: the host's default
-    std::string deviceLang;      // empty: what the platform reports
-    std::string os;              // empty: what the platform reports
-    std::string ads = "";        // unsupported, empty, ready, test; empty: the host's default
-    std::string contentDir;      // empty: the built-in default (MG_CONTENT_DIR)
-    int width = 0, height = 0;   // desktop window size; 0: default
-    std::vector<std::string> unknown;  // arguments not understood
-    std::string error;           // a bad value
+    std::string dataDir;              // empty: the host's default
+    std::string deviceLang;           // empty: what the platform reports
+    std::string os;                   // empty: what the platform reports
+    std::string ads = "";             // unsupported, empty, ready, test; empty: the host's default
+    std::string contentDir;           // empty: the built-in default (MG_CONTENT_DIR)
+    int width = 0, height = 0;        // desktop window size; 0: default
+    std::vector<std::string> unknown; // arguments not understood
+    std::string error;                // a bad value
 };
 
 // Parses argv; unknown options and bad values are reported in `unknown` / `error`.
@@ -32,7 +32,7 @@ std::string hostUsage();
 std::string defaultContentDir();
 
 class Session {
-public:
+  public:
     // Loads and validates the content; on failure `errors` says why and player() is null.
     Session(Platform& platform, const HostOptions& options);
     // From content texts already in memory (the browser build embeds them).
@@ -49,7 +49,7 @@ public:
     Player* player() const { return m_player.get(); }
     const ContentLibrary& content() const { return m_content; }
 
-private:
+  private:
     void init(const HostOptions& options);
     Platform& m_platform;
     ContentLibrary m_content;

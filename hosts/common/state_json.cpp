@@ -22,7 +22,9 @@ std::string GameHarness::stateJson() const {
         switch (o.kind()) {
         case Kind::Clip: {
             auto& c = static_cast<Clip&>(o);
-            clips.push_back({{"path", c.path()}, {"class", c.className()}, {"frame", c.currentFrame()},
+            clips.push_back({{"path", c.path()},
+                             {"class", c.className()},
+                             {"frame", c.currentFrame()},
                              {"playing", c.isPlaying()}});
             break;
         }
@@ -61,7 +63,7 @@ std::string GameHarness::stateJson() const {
         try {
             s["stored"] = json::parse(*stored);
         } catch (const json::exception&) {
-            s["stored"] = *stored;  // damaged: shown as the raw text
+            s["stored"] = *stored; // damaged: shown as the raw text
         }
     }
     s["pickskip"] = rt ? rt->pickskip : 0;

@@ -60,13 +60,15 @@ std::vector<StoryEdge> crawlStory(GameHarness& h, int ticksPerLabel) {
             h.player().walk([&](DisplayObject& o) {
                 if (o.kind() != Kind::Button) return;
                 auto& b = static_cast<Button&>(o);
-                bool tap = b.hasEventListener(EventType::Click), press = b.hasEventListener(EventType::MouseDown);
-                if ((tap || press) && known.insert(b.name()).second) live.push_back({b.name(), press && !tap, t});
+                bool tap = b.hasEventListener(EventType::Click),
+                     press = b.hasEventListener(EventType::MouseDown);
+                if ((tap || press) && known.insert(b.name()).second)
+                    live.push_back({b.name(), press && !tap, t});
             });
             h.tick();
         }
         for (const Live& l : live) {
-            if (l.name.rfind("langBtn", 0) == 0) continue;  // every language button restarts the title
+            if (l.name.rfind("langBtn", 0) == 0) continue; // every language button restarts the title
             startAt(h, label);
             h.tick(l.tick);
             std::string err = l.press ? h.press(l.name) : h.tap(l.name);
@@ -83,23 +85,29 @@ std::string storyDot(const std::vector<StoryEdge>& edges) {
     for (auto& e : edges)
         if (e.via == "retry") fails.insert(e.from);
     std::ostringstream out;
-    out << "digraph story {\n  rankdir=LR;\n  node [shape=box, style=\"rounded,filled\", fillcolor=\"#f3ead2\", "
+    out << "digraph story {\n  rankdir=LR;\n  node [shape=box, style=\"rounded,filled\", "
+           "fillcolor=\"#f3ead2\", "
            "fontname=\"Noto Sans\"];\n  edge [fontname=\"Noto Sans\", fontsize=9];\n";
     std::set<std::string> nodes;
-    for (auto& e : edges) nodes.insert(e.from), nodes.insert(e.to);
+    for (auto& e : edges)
+        nodes.insert(e.from), nodes.insert(e.to);
     for (auto& n : nodes) {
         out << "  \"" << n << "\"";
-        if (fails.count(n)) out << " [fillcolor=\"#f4b6a6\"]";
-        else if (endings.count(n)) out << " [fillcolor=\"#a6e3a1\"]";
-        else if (n == "menu") out << " [fillcolor=\"#f5d250\"]";
+        if (fails.count(n))
+            out << " [fillcolor=\"#f4b6a6\"]";
+        else if (endings.count(n))
+            out << " [fillcolor=\"#a6e3a1\"]";
+        else if (n == "menu")
+            out << " [fillcolor=\"#f5d250\"]";
         out << ";\n";
     }
     for (auto& e : edges) {
         // The fail screens' ways back are many; draw them faintly so the story reads first.
-        bool back = e.via == "retry" || e.via == "stepback" || e.via == "returnstart" || e.via == "menubutton";
+        bool back =
+            e.via == "retry" || e.via == "stepback" || e.via == "returnstart" || e.via == "menubutton";
         out << "  \"" << e.from << "\" -> \"" << e.to << "\" [label=\"" << (e.via == "end" ? "" : e.via)
-            << (e.press ? " (press)" : "") << "\"" << (back ? ", color=\"#bbbbbb\", fontcolor=\"#999999\"" : "")
-            << "];\n";
+            << (e.press ? " (press)" : "") << "\""
+            << (back ? ", color=\"#bbbbbb\", fontcolor=\"#999999\"" : "") << "];\n";
     }
     out << "}\n";
     return out.str();

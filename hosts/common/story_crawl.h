@@ -9,9 +9,9 @@ namespace mg {
 class GameHarness;
 
 struct StoryEdge {
-    std::string from;  // root label
-    std::string to;    // root label reached
-    std::string via;   // "end" (the scene moved the root by itself) or the button's name
+    std::string from; // root label
+    std::string to;   // root label reached
+    std::string via;  // "end" (the scene moved the root by itself) or the button's name
     bool press = false;
 };
 

@@ -19,7 +19,8 @@ std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream ss(line);
     std::string w;
-    while (ss >> w) out.push_back(w);
+    while (ss >> w)
+        out.push_back(w);
     return out;
 }
 
@@ -32,7 +33,7 @@ struct Reply {
     bool ok = true;
     std::string error;
     std::optional<int> ticks;
-    std::string state;  // JSON object text, merged into the reply
+    std::string state; // JSON object text, merged into the reply
 };
 
 Reply fail(std::string msg) {
@@ -42,8 +43,9 @@ Reply fail(std::string msg) {
     return r;
 }
 
-const char* kHelp = "commands: tick [N] | tap NAME | press NAME | until COND [max N] | activate | deactivate | "
-                    "key home|back | relaunch | state; COND: label=NAME, frame=N, button=NAME, clip=CLASS@N";
+const char* kHelp =
+    "commands: tick [N] | tap NAME | press NAME | until COND [max N] | activate | deactivate | "
+    "key home|back | relaunch | state; COND: label=NAME, frame=N, button=NAME, clip=CLASS@N";
 
 Reply execute(GameHarness& h, const std::vector<std::string>& w) {
     const std::string& cmd = w[0];
@@ -51,7 +53,8 @@ Reply execute(GameHarness& h, const std::vector<std::string>& w) {
     if (cmd == "tick") {
         long long n = 1;
         if (argc > 1) return fail("tick takes at most one number");
-        if (argc == 1 && !parseCount(w[1], 1, 10000000, n)) return fail("tick: \"" + w[1] + "\" is not a count from 1 to 10000000");
+        if (argc == 1 && !parseCount(w[1], 1, 10000000, n))
+            return fail("tick: \"" + w[1] + "\" is not a count from 1 to 10000000");
         h.tick(static_cast<int>(n));
         return {};
     }
@@ -66,11 +69,13 @@ Reply execute(GameHarness& h, const std::vector<std::string>& w) {
         long long max = 100000;
         if (argc == 3) {
             if (w[2] != "max") return fail("until: expected \"max\", got \"" + w[2] + "\"");
-            if (!parseCount(w[3], 0, 10000000, max)) return fail("until: max \"" + w[3] + "\" is not a count from 0 to 10000000");
+            if (!parseCount(w[3], 0, 10000000, max))
+                return fail("until: max \"" + w[3] + "\" is not a count from 0 to 10000000");
         }
         const std::string& c = w[1];
         auto eq = c.find('=');
-        if (eq == std::string::npos || eq + 1 >= c.size()) return fail("until: bad condition \"" + c + "\"; " + kHelp);
+        if (eq == std::string::npos || eq + 1 >= c.size())
+            return fail("until: bad condition \"" + c + "\"; " + kHelp);
         std::string key = c.substr(0, eq), val = c.substr(eq + 1);
         std::optional<int> ticks;
         int m = static_cast<int>(max);
@@ -78,7 +83,8 @@ Reply execute(GameHarness& h, const std::vector<std::string>& w) {
             ticks = h.untilLabel(val, m);
         } else if (key == "frame") {
             long long f;
-            if (!parseCount(val, 1, 1000000, f)) return fail("until: frame \"" + val + "\" is not a frame number");
+            if (!parseCount(val, 1, 1000000, f))
+                return fail("until: frame \"" + val + "\" is not a frame number");
             ticks = h.untilFrame(static_cast<int>(f), m);
         } else if (key == "button") {
             ticks = h.untilButton(val, m);
@@ -142,7 +148,8 @@ std::string runDriverCommand(GameHarness& h, const std::string& line) {
     out["trace"] = h.platform().takeTrace();
     if (!r.state.empty()) {
         json state = json::parse(r.state);
-        for (auto& [k, v] : state.items()) out[k] = v;
+        for (auto& [k, v] : state.items())
+            out[k] = v;
     }
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -158,7 +165,7 @@ int runHeadless(const HostOptions& options, std::istream& in, std::ostream& out)
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;  // blank lines and comments
+        if (first == std::string::npos || line[first] == '#') continue; // blank lines and comments
         out << runDriverCommand(h, line) << std::endl;
     }
     return 0;

@@ -203,7 +203,8 @@ TEST(Renderer, SmallTextKeepsItsDescenders) {
         Canvas c(200, 60);
         c.draw(list, 200, 60);
         int rows = 0;
-        for (int y = 0; y < 60; ++y) rows += c.countNot(kWhite, 0, y, 200, 1) > 0;
+        for (int y = 0; y < 60; ++y)
+            rows += c.countNot(kWhite, 0, y, 200, 1) > 0;
         TTF_Font* f = c.renderer().text().fonts().get(Face::Latin, false, px);
         ASSERT_NE(f, nullptr);
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, "gjpqy", SDL_Color{0, 0, 0, 255});

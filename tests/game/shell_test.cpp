@@ -57,7 +57,8 @@ TEST(Shell, LaunchRunsToTheTitleAndWiresItsTwentyButtons) {
         frames.push_back(h.rootFrame());
         h.tick();
     }
-    for (int f = 1; f <= 9; ++f) EXPECT_EQ(frames[f - 1], f) << "frames 1 to 9 play without a stop";
+    for (int f = 1; f <= 9; ++f)
+        EXPECT_EQ(frames[f - 1], f) << "frames 1 to 9 play without a stop";
     EXPECT_EQ(frames[9], 19) << "entering frame 10 jumps to \"menu\", which runs into 19";
     EXPECT_EQ(h.rootFrame(), 19);
     EXPECT_FALSE(h.player().root()->isPlaying());
@@ -66,8 +67,10 @@ TEST(Shell, LaunchRunsToTheTitleAndWiresItsTwentyButtons) {
         const char* button;
         const char* handler;
     };
-    std::vector<Want> title = {{"playbutton", "playbuttonClicked"}, {"medalsbutton", "medalsbuttonClicked"},
-                               {"creditsbutton", "creditsbuttonClicked"}, {"tollbridge", "tollbridgebuttonClicked"}};
+    std::vector<Want> title = {{"playbutton", "playbuttonClicked"},
+                               {"medalsbutton", "medalsbuttonClicked"},
+                               {"creditsbutton", "creditsbuttonClicked"},
+                               {"tollbridge", "tollbridgebuttonClicked"}};
     for (auto& w : title) {
         Button* b = h.findButton(w.button);
         ASSERT_NE(b, nullptr) << w.button;
@@ -79,8 +82,10 @@ TEST(Shell, LaunchRunsToTheTitleAndWiresItsTwentyButtons) {
         EXPECT_EQ(handlersOf(b), std::vector<std::string>{"langBtnHandler"});
     }
     RootTimeline* root = h.root();
-    for (auto f : saveFieldNames()) EXPECT_EQ(root->sd.get(f), 0) << f;
-    EXPECT_FALSE(h.platform().storageRead(kSaveStoreName).has_value()) << "nothing is stored before the first flush";
+    for (auto f : saveFieldNames())
+        EXPECT_EQ(root->sd.get(f), 0) << f;
+    EXPECT_FALSE(h.platform().storageRead(kSaveStoreName).has_value())
+        << "nothing is stored before the first flush";
 }
 
 TEST(Shell, PlayAsksForOneAdThenTheHoldGateLeadsIntoTheStory) {
@@ -148,7 +153,8 @@ TEST(Shell, MenuButtonReturnsToTheTitleWhichRunsItsScriptAgain) {
     EXPECT_EQ(handlersOf(h.findButton("playbutton")), std::vector<std::string>{"playbuttonClicked"});
     // Return to start from anywhere reaches the first choice with its options live.
     root->gotoAndPlay("firstchoice");
-    for (const char* b : {"bustin", "sneakin", "menubutton"}) EXPECT_EQ(handlersOf(h.findButton(b)).size(), 1u) << b;
+    for (const char* b : {"bustin", "sneakin", "menubutton"})
+        EXPECT_EQ(handlersOf(h.findButton(b)).size(), 1u) << b;
 }
 
 TEST(Shell, ActivationHandlersSetTheVolume) {

@@ -12,10 +12,12 @@ using namespace mg;
 
 namespace {
 
-std::set<std::string> reachable(const std::vector<StoryEdge>& edges, const std::string& from, bool storyOnly) {
+std::set<std::string> reachable(const std::vector<StoryEdge>& edges, const std::string& from,
+                                bool storyOnly) {
     std::map<std::string, std::vector<std::string>> next;
     for (auto& e : edges) {
-        bool back = e.via == "retry" || e.via == "stepback" || e.via == "returnstart" || e.via == "menubutton";
+        bool back =
+            e.via == "retry" || e.via == "stepback" || e.via == "returnstart" || e.via == "menubutton";
         if (!storyOnly || !back) next[e.from].push_back(e.to);
     }
     std::set<std::string> seen = {from};
@@ -38,7 +40,7 @@ TEST(StoryGraph, EveryLabelIsReachableAndEveryEndingByChoicesAlone) {
     auto edges = crawlStory(h);
     auto all = reachable(edges, "menu", false);
     for (auto& [label, frame] : h.player().root()->def().labels) {
-        if (label == "adgo") continue;  // the stretch after "playhit" runs through it; nothing plays it
+        if (label == "adgo") continue; // the stretch after "playhit" runs through it; nothing plays it
         EXPECT_TRUE(all.count(label)) << label << " cannot be reached from the title";
     }
     auto story = reachable(edges, "menu", true);
@@ -46,7 +48,8 @@ TEST(StoryGraph, EveryLabelIsReachableAndEveryEndingByChoicesAlone) {
         EXPECT_TRUE(story.count(ending)) << ending << " cannot be reached going forward";
     // Every fail screen offers retry, return to start and menu.
     std::map<std::string, std::set<std::string>> ways;
-    for (auto& e : edges) ways[e.from].insert(e.via);
+    for (auto& e : edges)
+        ways[e.from].insert(e.via);
     int fails = 0;
     for (auto& [from, via] : ways)
         if (via.count("retry")) {

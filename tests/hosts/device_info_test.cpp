@@ -72,11 +72,13 @@ TEST(WebDeviceInfo, DescriptionsKeepPlatformTestsApart) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s.find(part) != std::string::npos;
     };
-    std::string android = mg::device::osFromUserAgent("Mozilla/5.0 (Linux; Android 14; Twin IP) Chrome/120.0");
+    std::string android =
+        mg::device::osFromUserAgent("Mozilla/5.0 (Linux; Android 14; Twin IP) Chrome/120.0");
     EXPECT_TRUE(has(android, "linux"));
     EXPECT_FALSE(has(android, "ip"));
     EXPECT_FALSE(has(android, "win"));
-    std::string iphone = mg::device::osFromUserAgent("Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X)");
+    std::string iphone =
+        mg::device::osFromUserAgent("Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X)");
     EXPECT_EQ(iphone.rfind("iPhone", 0), 0u);
     EXPECT_FALSE(has(iphone, "linux"));
     EXPECT_FALSE(has(iphone, "win"));

@@ -30,15 +30,17 @@ TEST(Driver, BadCommandsAreErrorsThatChangeNothing) {
         const char* line;
         const char* error;
     };
-    for (Case c : {Case{"jump", "unknown command \"jump\""}, Case{"tap nothere", "no button \"nothere\""},
-                   Case{"tick -3", "not a count"}, Case{"tick 2 3", "at most one"}, Case{"tap", "one button name"},
-                   Case{"until frame=x", "not a frame"}, Case{"until colour=red", "unknown condition"},
-                   Case{"until frame=3 max", "max N"}, Case{"until clip=Spinner", "CLASS@FRAME"},
-                   Case{"key escape", "home or back"}, Case{"state now", "no arguments"}}) {
+    for (Case c :
+         {Case{"jump", "unknown command \"jump\""}, Case{"tap nothere", "no button \"nothere\""},
+          Case{"tick -3", "not a count"}, Case{"tick 2 3", "at most one"}, Case{"tap", "one button name"},
+          Case{"until frame=x", "not a frame"}, Case{"until colour=red", "unknown condition"},
+          Case{"until frame=3 max", "max N"}, Case{"until clip=Spinner", "CLASS@FRAME"},
+          Case{"key escape", "home or back"}, Case{"state now", "no arguments"}}) {
         int frame = h.rootFrame();
         json r = run(h, c.line);
         EXPECT_FALSE(r["ok"].get<bool>()) << c.line;
-        EXPECT_NE(r["error"].get<std::string>().find(c.error), std::string::npos) << c.line << ": " << r["error"];
+        EXPECT_NE(r["error"].get<std::string>().find(c.error), std::string::npos)
+            << c.line << ": " << r["error"];
         EXPECT_TRUE(r["trace"].is_array());
         EXPECT_EQ(h.rootFrame(), frame) << c.line;
     }
@@ -49,18 +51,21 @@ TEST(Driver, StateCarriesEveryField) {
     json first = run(h, "tick");
     EXPECT_TRUE(first["ok"].get<bool>());
     json s = run(h, "state");
-    for (const char* key : {"frame", "label", "playing", "clips", "buttons", "texts", "save", "stored", "pickskip",
-                            "mutedornot", "volume", "frameRate", "lang", "popup", "sounds", "opened"})
+    for (const char* key :
+         {"frame", "label", "playing", "clips", "buttons", "texts", "save", "stored", "pickskip",
+          "mutedornot", "volume", "frameRate", "lang", "popup", "sounds", "opened"})
         EXPECT_TRUE(s.contains(key)) << key;
     EXPECT_EQ(s["frame"], 2);
     EXPECT_EQ(s["label"], "two");
     EXPECT_EQ(s["frameRate"], 24);
     bool sawGo = false;
-    for (auto& b : s["buttons"]) sawGo = sawGo || b["name"] == "go";
+    for (auto& b : s["buttons"])
+        sawGo = sawGo || b["name"] == "go";
     EXPECT_TRUE(sawGo);
     EXPECT_EQ(s["texts"]["score"], "0");
     bool sawInner = false;
-    for (auto& c : s["clips"]) sawInner = sawInner || (c["path"] == "keeper/inner" && c["class"] == "Dot");
+    for (auto& c : s["clips"])
+        sawInner = sawInner || (c["path"] == "keeper/inner" && c["class"] == "Dot");
     EXPECT_TRUE(sawInner);
 }
 
@@ -84,7 +89,8 @@ TEST(Driver, RunsLineByLineAndEndsCleanlyAtEndOfInput) {
     std::istringstream lines(out.str());
     std::string line;
     std::vector<json> replies;
-    while (std::getline(lines, line)) replies.push_back(json::parse(line));
+    while (std::getline(lines, line))
+        replies.push_back(json::parse(line));
     ASSERT_EQ(replies.size(), 3u) << "one reply per command; blank lines and comments are not commands";
     EXPECT_TRUE(replies[0]["ok"].get<bool>());
     EXPECT_FALSE(replies[1]["ok"].get<bool>());

@@ -62,7 +62,7 @@ TEST(LocalStore, UnknownNamesAndOddValuesAreKept) {
     EXPECT_TRUE(std::isnan(store.number("basket"))) << "a text reads as not-a-number";
     EXPECT_TRUE(store.hasValue("basket"));
     EXPECT_TRUE(std::isnan(store.number("missing")));
-    store.setNumber("basket", store.number("basket") + 1);  // arithmetic on it keeps it as it was
+    store.setNumber("basket", store.number("basket") + 1); // arithmetic on it keeps it as it was
     store.setNumber("totalfails", 5);
     ASSERT_TRUE(store.flush());
     EXPECT_EQ(dir.read("Marrowgate.json"),
@@ -93,7 +93,8 @@ TEST(FileStorage, AFlushKilledAtAnyMomentLeavesOldOrNew) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             FileStorage child(dir.path);
-            for (int i = 0;; ++i) child.write("Marrowgate", record(round * 1000 + i));
+            for (int i = 0;; ++i)
+                child.write("Marrowgate", record(round * 1000 + i));
         }
         usleep(std::uniform_int_distribution<int>(0, 25000)(rng));
         kill(pid, SIGKILL);

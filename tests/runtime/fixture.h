@@ -17,21 +17,22 @@ inline std::vector<std::string>& runLog() {
 }
 
 class LoggingRoot : public Clip {
-public:
+  public:
     explicit LoggingRoot(const ClipInit& i) : Clip(i) {
-        for (int f : {1, 2, 5, 10, 15}) addFrameScript(f, [this, f] { runLog().push_back("root" + std::to_string(f)); });
+        for (int f : {1, 2, 5, 10, 15})
+            addFrameScript(f, [this, f] { runLog().push_back("root" + std::to_string(f)); });
     }
 };
 
 class LoggingSpinner : public Clip {
-public:
+  public:
     explicit LoggingSpinner(const ClipInit& i) : Clip(i) {
         addFrameScript(1, [this] { runLog().push_back(name() + "1"); });
     }
 };
 
 class LoggingDot : public Clip {
-public:
+  public:
     explicit LoggingDot(const ClipInit& i) : Clip(i) {
         addFrameScript(1, [this] { runLog().push_back(parent()->name() + ".dot1"); });
     }
@@ -39,7 +40,7 @@ public:
 
 // On its frame 2 it plays the root from a label outside its own placement, then keeps going.
 class Mover : public Clip {
-public:
+  public:
     explicit Mover(const ClipInit& i) : Clip(i) {
         addFrameScript(2, [this] {
             player().root()->gotoAndPlay("far");

@@ -11,19 +11,19 @@ using namespace mg::test;
 
 TEST(Timeline, PlacementIdentityAcrossMovesAndJumps) {
     Fixture fx;
-    fx.tick();  // frame 2: keeper, early, buttons appear
+    fx.tick(); // frame 2: keeper, early, buttons appear
     Clip& root = fx.root();
     ASSERT_EQ(root.currentFrame(), 2);
     Clip* keeper = root.childClip("keeper");
     ASSERT_NE(keeper, nullptr);
     keeper->stop();
-    keeper->setText("none", "x");  // a warning, nothing else
+    keeper->setText("none", "x"); // a warning, nothing else
     Button* go = root.childButton("go");
     go->addEventListener(EventType::Click, &fx, "h", [](Event&) {});
     root.setText("score", "7");
     uint64_t keeperSerial = keeper->serial(), earlySerial = root.childClip("early")->serial();
 
-    root.gotoAndStop("five");  // a jump: keeper spans 2 and 5, early does not, late is new
+    root.gotoAndStop("five"); // a jump: keeper spans 2 and 5, early does not, late is new
     EXPECT_EQ(root.childClip("keeper")->serial(), keeperSerial);
     EXPECT_FALSE(root.childClip("keeper")->isPlaying()) << "kept instances keep their play state";
     EXPECT_EQ(root.childButton("go")->listenerCount(EventType::Click), 1u) << "and their handlers";
@@ -52,14 +52,14 @@ TEST(Timeline, PlacementIdentityAcrossMovesAndJumps) {
 TEST(Timeline, EnteringAFrameRunsTheParentScriptThenNewChildrenBottomToTop) {
     Fixture fx;
     runLog().clear();
-    fx.tick();  // into frame 2
+    fx.tick(); // into frame 2
     std::vector<std::string> expected = {"root2", "keeper1", "keeper.dot1", "early1", "early.dot1"};
     EXPECT_EQ(runLog(), expected);
 }
 
 TEST(Timeline, ATickDeliversEventsThenAdvancesWhatWasOnStage) {
     Fixture fx;
-    fx.tick();  // frame 2
+    fx.tick(); // frame 2
     Clip& root = fx.root();
     Clip* keeper = root.childClip("keeper");
     EXPECT_EQ(keeper->currentFrame(), 1) << "created this tick: shows its frame 1 for one drawn frame";
@@ -89,7 +89,8 @@ TEST(Timeline, AJumpInATickMeansTheClipDoesNotAlsoAdvance) {
     Fixture fx;
     fx.tick();
     Clip& root = fx.root();
-    root.childButton("go")->addEventListener(EventType::Click, &fx, "j", [&](Event&) { root.gotoAndPlay("five"); });
+    root.childButton("go")->addEventListener(EventType::Click, &fx, "j",
+                                             [&](Event&) { root.gotoAndPlay("five"); });
     fx.player->postPointerDown(150, 125);
     fx.player->postPointerUp(150, 125);
     fx.tick();
@@ -101,17 +102,18 @@ TEST(Timeline, AJumpInATickMeansTheClipDoesNotAlsoAdvance) {
 TEST(Timeline, AClipThatMovesTheRootLeavesAtOnceAndGetsNothingMore) {
     Fixture fx;
     Clip& root = fx.root();
-    root.gotoAndPlay("ten");  // mover appears on 10 (root runs on to 11 next tick and removes it)
+    root.gotoAndPlay("ten"); // mover appears on 10 (root runs on to 11 next tick and removes it)
     root.stop();
     Clip* mover = root.childClip("mover");
     ASSERT_NE(mover, nullptr);
     runLog().clear();
-    fx.tick();  // mover enters its frame 2 and plays the root from "far" (15)
+    fx.tick(); // mover enters its frame 2 and plays the root from "far" (15)
     EXPECT_EQ(root.currentFrame(), 15);
     std::vector<std::string> expected = {"root15", "mover-after-jump onStage=0"};
     EXPECT_EQ(runLog(), expected) << "the script finishes, after the clip has left the stage";
     fx.tick(5);
-    for (auto& l : runLog()) EXPECT_NE(l, "mover3");
+    for (auto& l : runLog())
+        EXPECT_NE(l, "mover3");
 }
 
 TEST(Timeline, ThePopupSurvivesEveryRootMoveAndIsNeverHitTested) {
@@ -134,7 +136,7 @@ TEST(Timeline, ThePopupSurvivesEveryRootMoveAndIsNeverHitTested) {
 
 TEST(Input, TapNeedsDownAndUpOnTheSameInstancePressFiresAtDown) {
     Fixture fx;
-    fx.tick();  // frame 2
+    fx.tick(); // frame 2
     Clip& root = fx.root();
     root.stop();
     int taps = 0, presses = 0, otherTaps = 0;
@@ -146,7 +148,7 @@ TEST(Input, TapNeedsDownAndUpOnTheSameInstancePressFiresAtDown) {
     fx.player->dispatchPending();
     EXPECT_EQ(presses, 1) << "a press fires at pointer-down";
     EXPECT_EQ(taps, 0);
-    fx.player->postPointerUp(350, 125);  // released on another button
+    fx.player->postPointerUp(350, 125); // released on another button
     fx.player->dispatchPending();
     EXPECT_EQ(taps, 0);
     EXPECT_EQ(otherTaps, 0);
@@ -171,7 +173,7 @@ TEST(Input, TapNeedsDownAndUpOnTheSameInstancePressFiresAtDown) {
 
 TEST(Input, TheTopmostButtonTakesThePointerArtNeverBlocks) {
     Fixture fx;
-    fx.tick(2);  // frame 3: "cover" lies over part of "go"
+    fx.tick(2); // frame 3: "cover" lies over part of "go"
     EXPECT_EQ(fx.player->hitTest(125, 115)->name(), "cover");
     EXPECT_EQ(fx.player->hitTest(190, 140)->name(), "go");
 }
@@ -184,9 +186,9 @@ TEST(Handlers, AttachTwiceAddsNothingAndDispatchWalksACopy) {
     EXPECT_FALSE(d.addEventListener("x", &owner, "a", [&](Event&) { calls.push_back("a2"); }));
     d.addEventListener("x", &owner, "b", [&](Event&) {
         calls.push_back("b");
-        d.removeEventListener("x", &owner, "c");   // detached during the dispatch: skipped
-        d.addEventListener("x", &owner, "d", [&](Event&) { calls.push_back("d"); });  // added: next time
-        d.removeEventListener("x", &owner, "b");   // the running one finishes
+        d.removeEventListener("x", &owner, "c"); // detached during the dispatch: skipped
+        d.addEventListener("x", &owner, "d", [&](Event&) { calls.push_back("d"); }); // added: next time
+        d.removeEventListener("x", &owner, "b"); // the running one finishes
         calls.push_back("b-end");
     });
     d.addEventListener("x", &owner, "c", [&](Event&) { calls.push_back("c"); });
@@ -228,7 +230,8 @@ TEST(Defensive, UnknownLabelsAndMissingInstancesWarnAndDoNothing) {
     root.gotoAndStop(99);
     EXPECT_EQ(root.currentFrame(), 1);
     EXPECT_EQ(fx.platform.traceLines.size(), 5u);
-    for (auto& l : fx.platform.traceLines) EXPECT_EQ(l.rfind("Warning: ", 0), 0u) << l;
+    for (auto& l : fx.platform.traceLines)
+        EXPECT_EQ(l.rfind("Warning: ", 0), 0u) << l;
 }
 
 TEST(Stage, FrameRateIsReportedExactlyAndEveryWriteRearms) {
@@ -263,7 +266,7 @@ TEST(Sound, ChannelsStopAllAndVolume) {
     // A frame sound starts when its frame is entered and ends after its length.
     fx.root().gotoAndStop("five");
     EXPECT_EQ(m.playing(), std::vector<std::string>{"beep"});
-    fx.tick(13);  // 13 frames at 24 fps > 500 ms
+    fx.tick(13); // 13 frames at 24 fps > 500 ms
     EXPECT_TRUE(m.playing().empty());
 }
 
@@ -295,7 +298,8 @@ TEST(Application, EventsReachHandlersAndExitingCanBeCancelled) {
     Application& app = fx.player->app();
     std::vector<std::string> seen;
     app.addEventListener(EventType::Deactivate, &fx, "d", [&](Event&) { seen.push_back("deactivate"); });
-    app.addEventListener(EventType::KeyDown, &fx, "k", [&](Event& e) { seen.push_back(std::to_string(e.keyCode)); });
+    app.addEventListener(EventType::KeyDown, &fx, "k",
+                         [&](Event& e) { seen.push_back(std::to_string(e.keyCode)); });
     fx.player->postDeactivate();
     fx.player->postKeyDown(KeyCode::Back);
     EXPECT_TRUE(seen.empty());
