@@ -7,7 +7,7 @@
 
 namespace mg {
 
-enum class DrawOp { Rect, Ellipse, Line, Polygon, Text };
+enum class DrawOp { Rect, Ellipse, Line, Polygon, Text, Path };
 
 struct DrawItem {
     DrawOp op = DrawOp::Rect;
@@ -20,15 +20,25 @@ struct DrawItem {
     std::string_view text;
     TextStyle style; // Text; size already scaled
     // Polygon: pointOffset indexes the first float (x0) in DrawList::points; pointCount counts (x, y) pairs.
+    // Path: the same points, split into closed contours: contourOffset indexes DrawList::contours,
+    // whose contourCount entries each give the number of points of one contour, in order.
     int pointOffset = 0, pointCount = 0;
+    int contourOffset = 0, contourCount = 0;
 };
+
+// A Path is a filled area in stage coordinates: one or more closed contours filled with `fill`
+// under the non-zero winding rule. The runtime has already flattened curves, turned strokes
+// (with their joins and caps) into outlines and applied every transform, so a host only fills
+// polygons, anti-aliased, and draws text; that is what keeps the hosts' pictures alike.
 
 struct DrawList {
     std::vector<DrawItem> items;
     std::vector<float> points; // x y pairs, stage coordinates
+    std::vector<int> contours; // Path: points per contour
     void clear() {
         items.clear();
         points.clear();
+        contours.clear();
     }
 };
 

@@ -299,11 +299,14 @@ void Player::draw() {
     if (m_root) drawClip(*m_root, Transform{});
     for (auto& [id, o] : m_overlays) {
         int base = static_cast<int>(m_draw.points.size());
+        int contourBase = static_cast<int>(m_draw.contours.size());
         for (DrawItem item : o.list.items) {
-            if (item.op == DrawOp::Polygon) item.pointOffset += base;
+            if (item.op == DrawOp::Polygon || item.op == DrawOp::Path) item.pointOffset += base;
+            if (item.op == DrawOp::Path) item.contourOffset += contourBase;
             m_draw.items.push_back(item);
         }
         m_draw.points.insert(m_draw.points.end(), o.list.points.begin(), o.list.points.end());
+        m_draw.contours.insert(m_draw.contours.end(), o.list.contours.begin(), o.list.contours.end());
     }
 }
 
