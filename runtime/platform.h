@@ -10,6 +10,13 @@
 
 namespace mg {
 
+// What a store finds when it opens: the stored text, or nothing stored, or a reason the stored
+// entry cannot be read as a record (`refused`, e.g. "it is not a regular file").
+struct StoredText {
+    std::optional<std::string> text;
+    std::string refused;
+};
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -28,6 +35,9 @@ class Platform {
     virtual std::optional<std::string> storageRead(const std::string& name) = 0;
     virtual bool storageWrite(const std::string& name, const std::string& text) = 0;
     virtual std::string storageKeepAside(const std::string& name) = 0;
+    // What a store reads as it opens. A storage that can hold something other than a record (a
+    // folder of files can hold a pipe or a device under the name) says so in `refused`.
+    virtual StoredText storageLoad(const std::string& name) { return {storageRead(name), {}}; }
 
     virtual std::string deviceLanguage() = 0; // "en", "pt", "zh-TW", ...
     virtual std::string osDescription() = 0;  // "Linux 6.1", "iPhone OS 17.2 iPhone15,2", ...

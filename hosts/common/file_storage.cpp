@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/store.h"
 #include "runtime/trace.h"
 
 namespace mg {
@@ -39,20 +42,61 @@ bool FileStorage::ensureDir() {
     return true;
 }
 
-std::optional<std::string> FileStorage::read(const std::string& name) {
-    if (!validName(name)) return std::nullopt;
-    int fd = open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string out;
+std::optional<std::string> FileStorage::read(const std::string& name) { return readFile(name).text; }
+
+StoredText FileStorage::load(const std::string& name) {
+    if (!validName(name)) return {};
+    removeStaleTemps(name);
+    return readFile(name);
+}
+
+StoredText FileStorage::readFile(const std::string& name) {
+    StoredText out;
+    if (!validName(name)) return out;
+    // Not blocking: opening a pipe for reading would otherwise wait for a writer that never comes.
+    int fd = open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT) out.refused = std::string("it cannot be opened: ") + std::strerror(errno);
+        return out;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        out.refused = "it is not a regular file";
+        return out;
+    }
+    std::string text;
     char buf[8192];
-    for (;;) {
+    while (text.size() <= kMaxRecordBytes) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
+        text.append(buf, static_cast<size_t>(n));
     }
     close(fd);
+    out.text = std::move(text);
     return out;
+}
+
+// A flush writes .<name>.json.tmp-<pid> and renames it; a run killed in between leaves the file.
+// One whose process is gone (or is this process, which is not flushing while it opens) is stale.
+void FileStorage::removeStaleTemps(const std::string& name) {
+    DIR* d = opendir(m_dir.c_str());
+    if (!d) return;
+    const std::string prefix = "." + name + ".json.tmp-";
+    while (dirent* e = readdir(d)) {
+        std::string file = e->d_name;
+        if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string digits = file.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid_t pid = static_cast<pid_t>(std::stol(digits));
+        bool gone = pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+        if (pid != getpid() && !gone) continue;
+        struct stat st {};
+        std::string path = m_dir + "/" + file;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+    closedir(d);
 }
 
 bool FileStorage::write(const std::string& name, const std::string& text) {

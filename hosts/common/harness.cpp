@@ -13,6 +13,11 @@ std::optional<std::string> HeadlessPlatform::storageRead(const std::string& name
     return FileStorage(m_dataDir).read(name);
 }
 
+StoredText HeadlessPlatform::storageLoad(const std::string& name) {
+    if (m_dataDir.empty()) return NullPlatform::storageLoad(name);
+    return FileStorage(m_dataDir).load(name);
+}
+
 bool HeadlessPlatform::storageWrite(const std::string& name, const std::string& text) {
     if (m_dataDir.empty()) return NullPlatform::storageWrite(name, text);
     ++writes;

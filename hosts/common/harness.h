@@ -20,6 +20,7 @@ class HeadlessPlatform : public NullPlatform {
   public:
     explicit HeadlessPlatform(std::string dataDir = "");
     std::optional<std::string> storageRead(const std::string& name) override;
+    StoredText storageLoad(const std::string& name) override;
     bool storageWrite(const std::string& name, const std::string& text) override;
     std::string storageKeepAside(const std::string& name) override;
     void debugOutput(const std::string& line) override;

@@ -34,6 +34,7 @@ class DesktopPlatform : public Platform {
     void audioSetVolume(double volume) override { m_audio.setVolume(volume); }
 
     std::optional<std::string> storageRead(const std::string& name) override { return m_storage.read(name); }
+    StoredText storageLoad(const std::string& name) override { return m_storage.load(name); }
     bool storageWrite(const std::string& name, const std::string& text) override {
         return m_storage.write(name, text);
     }
