@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -13,6 +16,79 @@ namespace mg::content {
 using json = nlohmann::json;
 
 namespace {
+
+// Content is hand-written or generated, never deep; anything deeper is a mistake (and a copy of
+// it would recurse without end).
+constexpr int kMaxDepth = 128;
+// Frame numbers and counts: a million frames is over eleven hours at 24 frames a second.
+constexpr long long kMaxFrame = 1000000;
+constexpr long long kMaxDepthIndex = 1000000; // placement depths
+constexpr long long kMaxSoundMs = 3600000;    // an hour
+
+// Builds the tree as nlohmann's own reader does, but stops at kMaxDepth and reports a problem
+// without throwing (the browser build runs with exceptions off).
+class BoundedReader : public nlohmann::detail::json_sax_dom_parser<json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<json>;
+
+  public:
+    explicit BoundedReader(json& out) : Base(out, false) {}
+    std::string problem;
+    bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
+    bool end_object() { return --m_depth, Base::end_object(); }
+    bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }
+    bool end_array() { return --m_depth, Base::end_array(); }
+    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& e) {
+        if (problem.empty()) problem = std::string("not valid JSON: ") + e.what();
+        return Base::parse_error(at, token, e);
+    }
+
+  private:
+    bool deeper() {
+        if (++m_depth <= kMaxDepth) return true;
+        problem = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
+    int m_depth = 0;
+};
+
+// The text as JSON; on failure, empty and `problem` says why.
+std::optional<json> parseContent(const std::string& text, std::string& problem) {
+    json out;
+    BoundedReader reader(out);
+    if (json::sax_parse(text.begin(), text.end(), &reader) && problem.empty()) return out;
+    problem = reader.problem.empty() ? "not valid JSON" : reader.problem;
+    return std::nullopt;
+}
+
+// Empty when v is a whole number from lo to hi (then stored in out); otherwise what is wrong.
+std::string whole(const json& v, long long lo, long long hi, int& out) {
+    std::string range = "from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (!v.is_number_integer()) return "must be a whole number " + range;
+    // Non-negative numbers come as unsigned; neither kind is converted before it is known to fit.
+    long long x = 0;
+    bool inside = false;
+    if (v.is_number_unsigned()) {
+        unsigned long long u = v.get<unsigned long long>();
+        inside = hi >= 0 && u <= static_cast<unsigned long long>(hi);
+        if (inside) x = static_cast<long long>(u);
+    } else {
+        x = v.get<long long>();
+        inside = x <= hi;
+    }
+    inside = inside && x >= lo;
+    if (!inside) return "is out of range: " + v.dump() + " is not " + range;
+    out = static_cast<int>(x);
+    return {};
+}
+
+// A number that fits a float; false for anything else (a text, 1e300).
+bool real(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+    out = static_cast<float>(d);
+    return true;
+}
 
 // A placement or shape in the files, with the file it came from; both stay in the loader.
 struct Item {
@@ -31,13 +107,13 @@ class Loader {
     explicit Loader(ContentLibrary& out) : m_out(out) {}
 
     void readFile(const std::string& file, const std::string& text, bool isIndex) {
-        json j;
-        try {
-            j = json::parse(text);
-        } catch (const json::parse_error& e) {
-            error(file + ": not valid JSON: " + e.what());
+        std::string problem;
+        std::optional<json> parsed = parseContent(text, problem);
+        if (!parsed) {
+            error(file + ": " + problem);
             return;
         }
+        json& j = *parsed;
         if (!j.is_object()) {
             error(file + ": the file must hold one JSON object");
             return;
@@ -120,10 +196,10 @@ class Loader {
         for (auto& [k, v] : s.items()) {
             if (k == "root" && v.is_string())
                 m_out.rootClass = v.get<std::string>();
-            else if ((k == "width" || k == "height" || k == "fps") && v.is_number() && v.get<double>() > 0)
+            else if (float f; (k == "width" || k == "height" || k == "fps") && real(v, f) && f > 0)
                 (k == "width"    ? m_out.stageWidth
                  : k == "height" ? m_out.stageHeight
-                                 : m_out.frameRate) = v.get<float>();
+                                 : m_out.frameRate) = f;
             else
                 error(file + ": stage: bad or unknown key \"" + k + "\"");
         }
@@ -148,16 +224,17 @@ class Loader {
                     d.wave = x.get<std::string>();
                     if (d.wave != "sine" && d.wave != "square" && d.wave != "noise" && d.wave != "triangle")
                         error(where + ": wave must be sine, square, triangle or noise");
-                } else if (!x.is_number()) {
+                } else if (float f; !real(x, f)) {
                     error(where + ": \"" + k + "\" must be a number");
                 } else if (k == "ms") {
-                    d.durationMs = x.get<int>();
+                    if (std::string why = whole(x, 1, kMaxSoundMs, d.durationMs); !why.empty())
+                        error(where + ": \"ms\" " + why);
                 } else if (k == "freq") {
-                    d.freq = x.get<float>();
+                    d.freq = f;
                 } else if (k == "freq2") {
-                    d.freq2 = x.get<float>();
+                    d.freq2 = f;
                 } else if (k == "gain") {
-                    d.gain = x.get<float>();
+                    d.gain = f;
                 } else {
                     error(where + ": unknown key \"" + k + "\"");
                 }
@@ -179,10 +256,8 @@ class Loader {
         size_t before = errors.size();
         for (auto& [k, v] : merged.items()) {
             if (k == "frames") {
-                if (!v.is_number_integer() || v.get<int>() < 1)
-                    error(where + ": frames must be a whole number from 1");
-                else
-                    def.frames = v.get<int>();
+                if (std::string why = whole(v, 1, kMaxFrame, def.frames); !why.empty())
+                    error(where + ": \"frames\" " + why);
             } else if (k == "class") {
                 if (!v.is_string())
                     error(where + ": class must be a text");
@@ -194,10 +269,11 @@ class Loader {
                     continue;
                 }
                 for (auto& [label, f] : v.items()) {
-                    if (!f.is_number_integer())
-                        error(where + ": label \"" + label + "\": the frame must be a whole number");
+                    int frame = 0;
+                    if (std::string why = whole(f, 1, kMaxFrame, frame); !why.empty())
+                        error(where + ": label \"" + label + "\": the frame " + why);
                     else
-                        def.labels.push_back({label, f.get<int>()});
+                        def.labels.push_back({label, frame});
                 }
             } else if (k == "sounds") {
                 if (!v.is_array()) {
@@ -210,7 +286,11 @@ class Loader {
                         error(where + ": sounds: each entry needs a whole \"frame\" and a text \"name\"");
                         continue;
                     }
-                    def.sounds.push_back({s["frame"].get<int>(), s["name"].get<std::string>()});
+                    int frame = 0;
+                    if (std::string why = whole(s["frame"], 1, kMaxFrame, frame); !why.empty())
+                        error(where + ": sounds: \"frame\" " + why);
+                    else
+                        def.sounds.push_back({frame, s["name"].get<std::string>()});
                 }
             } else if (k == "base" || k == "children" || k == "children+" || k == "art" || k == "art+" ||
                        k == "comment") {
@@ -326,9 +406,7 @@ class Loader {
 
     static bool parseRect(const json& v, Rect& r) {
         if (!v.is_array() || v.size() != 4) return false;
-        for (auto& x : v)
-            if (!x.is_number()) return false;
-        r = Rect{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+        if (!real(v[0], r.x) || !real(v[1], r.y) || !real(v[2], r.w) || !real(v[3], r.h)) return false;
         return r.w >= 0 && r.h >= 0;
     }
 
@@ -344,22 +422,23 @@ class Loader {
         int kinds = 0;
         for (auto& [k, v] : p.items()) {
             bool ok = true;
+            std::string why; // for a whole number: what is wrong with it
             if (k == "name")
                 ok = v.is_string();
             else if (k == "depth")
-                ok = v.is_number_integer() && (pl.depth = v.get<int>(), true);
+                ok = (why = whole(v, -kMaxDepthIndex, kMaxDepthIndex, pl.depth)).empty();
             else if (k == "first")
-                ok = v.is_number_integer() && (pl.first = v.get<int>(), true);
+                ok = (why = whole(v, 1, kMaxFrame, pl.first)).empty();
             else if (k == "last")
-                ok = v.is_number_integer() && (pl.last = v.get<int>(), true);
+                ok = (why = whole(v, 1, kMaxFrame, pl.last)).empty();
             else if (k == "x")
-                ok = v.is_number() && (pl.at.tx = v.get<float>(), true);
+                ok = real(v, pl.at.tx);
             else if (k == "y")
-                ok = v.is_number() && (pl.at.ty = v.get<float>(), true);
+                ok = real(v, pl.at.ty);
             else if (k == "sx")
-                ok = v.is_number() && (pl.at.sx = v.get<float>(), true);
+                ok = real(v, pl.at.sx);
             else if (k == "sy")
-                ok = v.is_number() && (pl.at.sy = v.get<float>(), true);
+                ok = real(v, pl.at.sy);
             else if (k == "hit")
                 ok = v.is_boolean() && (pl.hitTest = v.get<bool>(), true);
             else if (k == "hidden")
@@ -367,7 +446,7 @@ class Loader {
             else if (k == "text")
                 ok = v.is_string() && (pl.text = v.get<std::string>(), true);
             else if (k == "size")
-                ok = v.is_number() && (pl.style.size = v.get<float>(), true);
+                ok = real(v, pl.style.size);
             else if (k == "bold")
                 ok = v.is_boolean() && (pl.style.bold = v.get<bool>(), true);
             else if (k == "color")
@@ -395,7 +474,7 @@ class Loader {
                 error(where + ": unknown key \"" + k + "\"");
                 continue;
             }
-            if (!ok) error(where + ": bad value for \"" + k + "\"");
+            if (!ok) error(where + ": " + (why.empty() ? "bad value for \"" + k + "\"" : "\"" + k + "\" " + why));
         }
         if (kinds != 1) error(where + ": needs exactly one of \"clip\", \"button\", \"textfield\"");
         if (pl.first < 1 || pl.last > def.frames || pl.first > pl.last)
@@ -420,11 +499,12 @@ class Loader {
         bool hasStill = false;
         for (auto& [k, v] : s.items()) {
             bool ok = true;
+            std::string why; // for a whole number: what is wrong with it
             if (k == "type" || k == "comment") continue;
             if (k == "first")
-                ok = v.is_number_integer() && (sh.first = v.get<int>(), true);
+                ok = (why = whole(v, 1, kMaxFrame, sh.first)).empty();
             else if (k == "last")
-                ok = v.is_number_integer() && (sh.last = v.get<int>(), true);
+                ok = (why = whole(v, 1, kMaxFrame, sh.last)).empty();
             else if (k == "fill")
                 ok = parseColor(v, sh.fill);
             else if (k == "color")
@@ -432,11 +512,11 @@ class Loader {
             else if (k == "stroke")
                 ok = parseColor(v, sh.stroke);
             else if (k == "width")
-                ok = v.is_number() && (sh.strokeWidth = v.get<float>(), true);
+                ok = real(v, sh.strokeWidth);
             else if (k == "text")
                 ok = v.is_string() && (sh.text = v.get<std::string>(), true);
             else if (k == "size")
-                ok = v.is_number() && (sh.style.size = v.get<float>(), true);
+                ok = real(v, sh.style.size);
             else if (k == "bold")
                 ok = v.is_boolean() && (sh.style.bold = v.get<bool>(), true);
             else if (k == "align")
@@ -449,16 +529,17 @@ class Loader {
                 ok = v.is_array() && v.size() % 2 == 0 && v.size() >= 6;
                 if (ok)
                     for (auto& x : v) {
-                        if (!x.is_number())
+                        float f = 0;
+                        if (!real(x, f))
                             ok = false;
                         else
-                            sh.points.push_back(x.get<float>());
+                            sh.points.push_back(f);
                     }
             } else if (k == "x" || k == "y" || k == "w" || k == "h" || k == "alpha") {
-                ok = v.is_number();
+                float f = 0;
+                ok = real(v, f);
                 if (ok) {
                     hasStill = true;
-                    float f = v.get<float>();
                     (k == "x"   ? still.x
                      : k == "y" ? still.y
                      : k == "w" ? still.w
@@ -476,17 +557,20 @@ class Loader {
                             break;
                         }
                         ShapeKey sk = prev;
-                        sk.frame = key["f"].get<int>();
+                        if (std::string why = whole(key["f"], 1, kMaxFrame, sk.frame); !why.empty()) {
+                            error(where + ": key \"f\" " + why);
+                            break;
+                        }
                         if (sk.frame <= lastFrame) error(where + ": keys must go forward in frames");
                         lastFrame = sk.frame;
                         for (auto& [kk, kv] : key.items()) {
                             if (kk == "f") continue;
-                            if (!kv.is_number()) {
+                            float f = 0;
+                            if (!real(kv, f)) {
                                 error(where + ": key at frame " + std::to_string(sk.frame) + ": \"" + kk +
                                       "\" must be a number");
                                 continue;
                             }
-                            float f = kv.get<float>();
                             if (kk == "x")
                                 sk.x = f;
                             else if (kk == "y")
@@ -508,7 +592,7 @@ class Loader {
                 error(where + ": unknown key \"" + k + "\"");
                 continue;
             }
-            if (!ok) error(where + ": bad value for \"" + k + "\"");
+            if (!ok) error(where + ": " + (why.empty() ? "bad value for \"" + k + "\"" : "\"" + k + "\" " + why));
         }
         if (hasStill && !sh.keys.empty()) error(where + ": give either x/y/w/h or keys, not both");
         if (sh.keys.empty()) sh.keys.push_back(still);
@@ -531,8 +615,14 @@ class Loader {
 
 std::vector<std::string> fileList(const std::string& indexText, std::vector<std::string>& errors) {
     std::vector<std::string> out;
-    try {
-        auto j = json::parse(indexText);
+    std::string problem;
+    std::optional<json> parsed = parseContent(indexText, problem);
+    if (!parsed) {
+        errors.push_back("index.json: " + problem);
+        return out;
+    }
+    {
+        json& j = *parsed;
         if (!j.is_object() || !j.contains("files") || !j["files"].is_array()) {
             errors.push_back("index.json: needs \"files\": an array of file names");
             return out;
@@ -552,8 +642,6 @@ std::vector<std::string> fileList(const std::string& indexText, std::vector<std:
             }
             out.push_back(name);
         }
-    } catch (const json::parse_error& e) {
-        errors.push_back(std::string("index.json: not valid JSON: ") + e.what());
     }
     return out;
 }
