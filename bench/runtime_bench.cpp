@@ -108,6 +108,24 @@ void BM_Flush64Fields(benchmark::State& state) {
 }
 BENCHMARK(BM_Flush64Fields)->Unit(benchmark::kMicrosecond);
 
+// Opening a record with many names the game does not know: the cost must grow with the size of
+// the record, not with its square (the per-key time stays flat from 10k to 60k keys).
+void BM_OpenRecordWithUnknownNames(benchmark::State& state) {
+    std::string text = "{";
+    for (int i = 0; i < state.range(0); ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"totalfails\":1}";
+    NullPlatform platform;
+    platform.storage["Marrowgate"] = text;
+    for (auto _ : state) {
+        LocalStore store(platform, "Marrowgate");
+        benchmark::DoNotOptimize(store.number("totalfails"));
+    }
+    state.counters["per key"] = benchmark::Counter(double(state.range(0)) * state.iterations(),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OpenRecordWithUnknownNames)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
