@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: tools/setup.sh [base|web|desktop-test]...
+# Usage: tools/setup.sh [base|web|desktop-test|fuzz]...
 set -euo pipefail
 base=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev nlohmann-json3-dev
       libgtest-dev libbenchmark-dev libfribidi-dev libpng-dev fonts-noto-core fonts-noto-cjk)
 web=(emscripten node-acorn chromium)
 desktoptest=(xvfb xdotool imagemagick)
+fuzz=(clang-14 libclang-rt-14-dev)
 want=()
 for group in "${@:-base}"; do
   case "$group" in
     base) want+=("${base[@]}") ;;
     web) want+=("${web[@]}") ;;
     desktop-test) want+=("${desktoptest[@]}") ;;
+    fuzz) want+=("${fuzz[@]}") ;;
     *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done
