@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "hosts/headless/driver.h"
 
 namespace {
