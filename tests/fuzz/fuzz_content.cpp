@@ -5,7 +5,7 @@
 
 #include "content/loader.h"
 #include "content/validator.h"
-#include "shell/game.h"
+#include "scenes/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
