@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit and game tests through ctest (the desktop's
-# screenshot tests among them), then the phone build's browser test. Ends with one summary line.
+# screenshot tests among them), then the phone build's browser test, then each fuzz target for a
+# short while (tools/fuzz.sh, its own build in build-fuzz). Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 groups=(base desktop-test)
@@ -22,6 +23,19 @@ if [ -x hosts/web/test.sh ]; then
   passed=$(( passed + $(grep -c '^ *ok:' "$log" || true) ))
   failed=$(( failed + $(grep -c '^ *FAILED:' "$log" || true) ))
   [ "$status" -ne 0 ] && [ "$(grep -c '^ *FAILED:' "$log" || true)" -eq 0 ] && failed=$(( failed + 1 ))
+fi
+# MG_FUZZ_SECONDS=0 skips the fuzz run (for a quick local pass; CI always runs it).
+fuzz_seconds=${MG_FUZZ_SECONDS:-15}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  : >"$log"
+  fuzz_status=0
+  tools/fuzz.sh "$fuzz_seconds" 2>&1 | tee "$log" || fuzz_status=1
+  passed=$(( passed + $(grep -c '^ *ok:' "$log" || true) ))
+  failed=$(( failed + $(grep -c '^ *FAILED:' "$log" || true) ))
+  if [ "$fuzz_status" -ne 0 ]; then
+    status=1
+    [ "$(grep -c '^ *FAILED:' "$log" || true)" -eq 0 ] && failed=$(( failed + 1 ))
+  fi
 fi
 echo "tests: $passed passed, $failed failed"
 exit "$status"
