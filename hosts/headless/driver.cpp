@@ -146,12 +146,14 @@ std::string runDriverCommand(GameHarness& h, const std::string& line) {
     if (!r.ok) out["error"] = r.error;
     if (r.ticks) out["ticks"] = *r.ticks;
     out["trace"] = h.platform().takeTrace();
-    if (!r.state.empty()) {
-        json state = json::parse(r.state);
-        for (auto& [k, v] : state.items())
-            out[k] = v;
+    std::string text = out.dump(-1, ' ', false, json::error_handler_t::replace);
+    // The state's fields follow the reply's own, spliced in as text: reading the state back into
+    // a tree would cost time in the size of the stored record, again on every reply.
+    if (r.state.size() > 2) {
+        text.pop_back();
+        text += "," + r.state.substr(1);
     }
-    return out.dump(-1, ' ', false, json::error_handler_t::replace);
+    return text;
 }
 
 int runHeadless(const HostOptions& options, std::istream& in, std::ostream& out) {

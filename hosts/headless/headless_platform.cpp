@@ -29,14 +29,15 @@ std::string HeadlessPlatform::storageKeepAside(const std::string& name) {
     return kept;
 }
 
-void HeadlessPlatform::debugOutput(const std::string& line) {
-    NullPlatform::debugOutput(line);
-    m_pending.push_back(line);
+void HeadlessPlatform::openUrl(const std::string& url) {
+    ++m_openedTotal;
+    if (opened.size() == kOpenedKept) opened.erase(opened.begin());
+    opened.push_back(url);
 }
 
 std::vector<std::string> HeadlessPlatform::takeTrace() {
     std::vector<std::string> out;
-    out.swap(m_pending);
+    out.swap(traceLines);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The headless platform: the null platform of the driver and of the game tests, an in-memory world
 // whose storage lives in a folder when one is given.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,14 +17,18 @@ class HeadlessPlatform : public NullPlatform {
     StoredText storageLoad(const std::string& name) override;
     bool storageWrite(const std::string& name, const std::string& text) override;
     std::string storageKeepAside(const std::string& name) override;
-    void debugOutput(const std::string& line) override;
-    // Trace lines written since the last take.
+    // Links opened: `opened` keeps the last kOpenedKept in order, openedTotal() counts them all.
+    void openUrl(const std::string& url) override;
+    static constexpr size_t kOpenedKept = 32;
+    uint64_t openedTotal() const { return m_openedTotal; }
+    // Trace lines written since the last take. Taking forgets them (`traceLines` holds only those
+    // not taken yet), so a driver session keeps no trace of its own however long it runs.
     std::vector<std::string> takeTrace();
     const std::string& dataDir() const { return m_dataDir; }
 
   private:
     std::string m_dataDir;
-    std::vector<std::string> m_pending;
+    uint64_t m_openedTotal = 0;
 };
 
 } // namespace mg

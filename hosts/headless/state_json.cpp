@@ -46,42 +46,52 @@ std::string GameHarness::stateJson() const {
     s["texts"] = texts;
     RootTimeline* rt = root();
     if (rt && rt->sd.isOpen()) {
-        json all = json::parse(rt->sd.store()->serialize());
         json save = json::object();
         for (auto f : saveFieldNames()) {
-            std::string k(f);
-            save[k] = all.contains(k) ? all[k] : json(nullptr);
+            auto value = rt->sd.store()->valueJson(std::string(f));
+            save[std::string(f)] = value ? json::parse(*value, nullptr, false) : json(nullptr);
         }
         s["save"] = save;
     } else {
         s["save"] = nullptr;
     }
-    auto stored = const_cast<HeadlessPlatform&>(*m_platform).storageRead(kSaveStoreName);
-    if (!stored) {
-        s["stored"] = nullptr;
-    } else {
-        try {
-            s["stored"] = json::parse(*stored);
-        } catch (const json::exception&) {
-            s["stored"] = *stored; // damaged: shown as the raw text
+    // What storage holds is written out as read, without a tree: a record can hold a great many
+    // names. A damaged one is shown as its raw text.
+    std::string stored = "null";
+    if (auto text = const_cast<HeadlessPlatform&>(*m_platform).storageRead(kSaveStoreName)) {
+        std::vector<RecordField> fields;
+        std::string problem;
+        if (readRecord(*text, fields, problem)) {
+            stored = "{";
+            for (auto& f : fields)
+                stored += (stored.size() > 1 ? "," : "") + json(f.name).dump() + ":" + f.json;
+            stored += "}";
+        } else {
+            stored = json(*text).dump(-1, ' ', false, json::error_handler_t::replace);
         }
     }
-    s["pickskip"] = rt ? rt->pickskip : 0;
-    s["mutedornot"] = rt ? rt->mutedornot : 0;
-    s["volume"] = p.sound().volume();
-    s["frameRate"] = p.stage().frameRate();
+    json rest = json::object();
+    rest["pickskip"] = rt ? rt->pickskip : 0;
+    rest["mutedornot"] = rt ? rt->mutedornot : 0;
+    rest["volume"] = p.sound().volume();
+    rest["frameRate"] = p.stage().frameRate();
     const auto& lang = MoxAne::getIns().SpecifiedLanguage;
-    s["lang"] = lang ? json(*lang) : json(nullptr);
-    s["popup"] = rt && rt->lastPopup ? json(*rt->lastPopup) : json(nullptr);
-    s["sounds"] = p.sound().playing();
-    s["opened"] = m_platform->opened;
+    rest["lang"] = lang ? json(*lang) : json(nullptr);
+    rest["popup"] = rt && rt->lastPopup ? json(*rt->lastPopup) : json(nullptr);
+    rest["sounds"] = p.sound().playing();
+    rest["opened"] = m_platform->opened;
+    rest["openedTotal"] = m_platform->openedTotal();
     // Layers a service shows over the game, with the names of their controls (tap NAME answers them).
     json overlays = json::array();
     for (auto& id : p.overlayIds()) {
         overlays.push_back({{"id", id}, {"controls", p.overlayControls(id)}});
     }
-    s["overlays"] = overlays;
-    return s.dump();
+    rest["overlays"] = overlays;
+    // {...s, "stored": stored, ...rest}
+    std::string head = s.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::string tail = rest.dump(-1, ' ', false, json::error_handler_t::replace);
+    head.pop_back();
+    return head + ",\"stored\":" + stored + "," + tail.substr(1);
 }
 
 } // namespace mg
