@@ -66,35 +66,45 @@ HostOptions parseHostOptions(int argc, char** argv) {
     return o;
 }
 
-Session::Session(Platform& platform, const HostOptions& options) : m_platform(platform) {
+Session::Session(Platform& platform, const HostOptions& options)
+    : m_platform(platform), m_loaded(std::make_shared<ContentLibrary>()), m_content(m_loaded) {
     auto r =
-        content::loadFolder(options.contentDir.empty() ? defaultContentDir() : options.contentDir, m_content);
+        content::loadFolder(options.contentDir.empty() ? defaultContentDir() : options.contentDir, *m_loaded);
     m_errors = r.errors;
-    init(options);
+    init(options, true);
 }
 
 Session::Session(Platform& platform, const HostOptions& options,
                  const std::vector<std::pair<std::string, std::string>>& contentFiles)
-    : m_platform(platform) {
-    auto r = content::loadTexts(contentFiles, m_content);
+    : m_platform(platform), m_loaded(std::make_shared<ContentLibrary>()), m_content(m_loaded) {
+    auto r = content::loadTexts(contentFiles, *m_loaded);
     m_errors = r.errors;
-    init(options);
+    init(options, true);
 }
 
-void Session::init(const HostOptions& options) {
+Session::Session(Platform& platform, const HostOptions& options, std::shared_ptr<const ContentLibrary> content)
+    : m_platform(platform), m_content(std::move(content)) {
+    if (!m_content) m_errors.push_back("no content");
+    init(options, false);
+}
+
+void Session::init(const HostOptions& options, bool check) {
+    m_loaded.reset();
     if (!m_errors.empty()) return;
     registerGameClasses(m_classes);
     // The game's expectations hold for the game's own content; other content (the runtime's test
     // fixtures) is only checked for its structure.
-    content::Expectations e;
-    bool isGame = m_content.rootClass == "RootTimeline";
-    if (isGame) addGameExpectations(e);
-    m_errors = content::validate(m_content, isGame ? &e : nullptr);
-    if (!m_errors.empty()) return;
+    if (check) {
+        content::Expectations e;
+        bool isGame = m_content->rootClass == "RootTimeline";
+        if (isGame) addGameExpectations(e);
+        m_errors = content::validate(*m_content, isGame ? &e : nullptr);
+        if (!m_errors.empty()) return;
+    }
     ServicesConfig cfg;
     if (!options.ads.empty()) cfg.adMode = options.ads;
     configureServices(cfg);
-    m_player = std::make_unique<Player>(m_platform, m_content, m_classes);
+    m_player = std::make_unique<Player>(m_platform, *m_content, m_classes);
 }
 
 Session::~Session() { end(); }

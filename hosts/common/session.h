@@ -38,6 +38,9 @@ class Session {
     // From content texts already in memory (the browser build embeds them).
     Session(Platform& platform, const HostOptions& options,
             const std::vector<std::pair<std::string, std::string>>& contentFiles);
+    // On content an earlier session of this process loaded and checked (a relaunch): the
+    // definitions are read-only, so a new launch can share them instead of reading them again.
+    Session(Platform& platform, const HostOptions& options, std::shared_ptr<const ContentLibrary> content);
     ~Session();
 
     bool ok() const { return m_errors.empty(); }
@@ -47,12 +50,15 @@ class Session {
     // Ends the app cleanly: the exiting event, unflushed changes written, services ended.
     void end();
     Player* player() const { return m_player.get(); }
-    const ContentLibrary& content() const { return m_content; }
+    const ContentLibrary& content() const { return *m_content; }
+    // The loaded content, for a later session to share (null when it did not load).
+    std::shared_ptr<const ContentLibrary> sharedContent() const { return ok() ? m_content : nullptr; }
 
   private:
-    void init(const HostOptions& options);
+    void init(const HostOptions& options, bool check);
     Platform& m_platform;
-    ContentLibrary m_content;
+    std::shared_ptr<ContentLibrary> m_loaded; // while this session loads it
+    std::shared_ptr<const ContentLibrary> m_content;
     ClassRegistry m_classes;
     std::unique_ptr<Player> m_player;
     std::vector<std::string> m_errors;

@@ -17,7 +17,10 @@ GameHarness::~GameHarness() {
 }
 
 void GameHarness::boot() {
-    m_session = std::make_unique<Session>(*m_platform, m_options);
+    // A relaunch shares the content the first launch loaded and checked.
+    m_session = m_content ? std::make_unique<Session>(*m_platform, m_options, m_content)
+                          : std::make_unique<Session>(*m_platform, m_options);
+    if (!m_content) m_content = m_session->sharedContent();
     if (m_session->ok()) m_session->start();
 }
 

@@ -62,6 +62,7 @@ class GameHarness {
     HostOptions m_options;
     std::unique_ptr<HeadlessPlatform> m_platform;
     std::unique_ptr<Session> m_session;
+    std::shared_ptr<const ContentLibrary> m_content;
 };
 
 } // namespace mg
