@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.headless) return mg::runHeadless(o, std::cin, std::cout);
+    if (!o.replay.empty()) {
+        std::cerr << "marrowgate: --replay plays a journal in the headless driver: add --headless\n";
+        return 2;
+    }
 #ifdef MG_HAVE_DESKTOP
     return mg::runDesktop(o);
 #else

@@ -66,12 +66,15 @@ bool Player::shutdown() {
 }
 
 void Player::postPointerDown(float x, float y) {
+    observe({InputEvent::Kind::PointerDown, x, y});
     m_queue.emplace_back([this, x, y] { pointerDown(x, y); });
 }
 void Player::postPointerUp(float x, float y) {
+    observe({InputEvent::Kind::PointerUp, x, y});
     m_queue.emplace_back([this, x, y] { pointerUp(x, y); });
 }
 void Player::postKeyDown(int keyCode) {
+    observe({InputEvent::Kind::Key, 0, 0, keyCode});
     m_queue.emplace_back([this, keyCode] {
         Event e(EventType::KeyDown, false, true);
         e.keyCode = keyCode;
@@ -79,12 +82,14 @@ void Player::postKeyDown(int keyCode) {
     });
 }
 void Player::postActivate() {
+    observe({InputEvent::Kind::Activate});
     m_queue.emplace_back([this] {
         Event e(EventType::Activate);
         m_app.dispatchEvent(e);
     });
 }
 void Player::postDeactivate() {
+    observe({InputEvent::Kind::Deactivate});
     m_queue.emplace_back([this] {
         Event e(EventType::Deactivate);
         m_app.dispatchEvent(e);
@@ -100,6 +105,10 @@ void Player::postCall(std::function<void()> fn) { m_queue.push_back(std::move(fn
 
 void Player::dispatchPending() {
     bool outer = !m_inTick;
+    if (m_undelivered) {
+        if (outer) observe({InputEvent::Kind::Delivered});
+        m_undelivered = false;
+    }
     m_inTick = true;
     while (!m_queue.empty()) {
         std::function<void()> fn = std::move(m_queue.front());

@@ -35,6 +35,16 @@ struct Overlay {
     std::vector<Hot> hot;
 };
 
+// One piece of the player's input as a host hands it over: what a journal of the session keeps.
+struct InputEvent {
+    // Delivered: the host delivered what it posted so far now, between frames; input not yet
+    // delivered when the next frame starts is delivered by that frame.
+    enum class Kind { PointerDown, PointerUp, Key, Activate, Deactivate, Delivered };
+    Kind kind;
+    float x = 0, y = 0; // stage coordinates of a pointer
+    int keyCode = 0;
+};
+
 class Player {
   public:
     Player(Platform& platform, const ContentLibrary& content, const ClassRegistry& classes);
@@ -66,6 +76,11 @@ class Player {
     void postInvoke();
     // Anything else that must run between frames (ad and rating callbacks).
     void postCall(std::function<void()> fn);
+    // Told of every input and focus change as it is posted, with the number of frames run so far
+    // (ticks()): every host hands input over here, so one observer records any of them.
+    void setInputObserver(std::function<void(const InputEvent&, uint64_t frame)> observer) {
+        m_inputObserver = std::move(observer);
+    }
     bool hasPending() const { return !m_queue.empty(); }
 
     void dispatchPending();
@@ -138,6 +153,12 @@ class Player {
     bool m_lastDirty = true;
     float m_downX = 0, m_downY = 0;
     std::function<void(const std::string&)> m_previousSink;
+    std::function<void(const InputEvent&, uint64_t)> m_inputObserver;
+    bool m_undelivered = false; // input posted since the last delivery
+    void observe(InputEvent e) {
+        m_undelivered = e.kind != InputEvent::Kind::Delivered;
+        if (m_inputObserver) m_inputObserver(e, m_ticks);
+    }
     bool m_inTick = false;
 };
 

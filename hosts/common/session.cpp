@@ -22,7 +22,13 @@ std::string defaultContentDir() {
 
 std::string hostUsage() {
     return "usage: marrowgate [--headless] [--data-dir DIR] [--device-lang CODE] [--os TEXT]\n"
-           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--size WxH]\n";
+           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--size WxH]\n"
+           "                  [--journal FILE] [--replay FILE (with --headless)]\n";
+}
+
+std::string journalPath(const std::string& journal, const std::string& dataDir) {
+    if (journal.empty() || journal.find('/') != std::string::npos || dataDir.empty()) return journal;
+    return dataDir + "/" + journal;
 }
 
 HostOptions parseHostOptions(int argc, char** argv) {
@@ -48,6 +54,10 @@ HostOptions parseHostOptions(int argc, char** argv) {
             o.ads = value("a mode");
             if (o.error.empty() && !isValidAdMode(o.ads))
                 o.error = "--ads: \"" + o.ads + "\" is not one of unsupported, empty, ready, test";
+        } else if (a == "--journal") {
+            o.journal = value("a file to write the journal to");
+        } else if (a == "--replay") {
+            o.replay = value("a journal to play");
         } else if (a == "--content") {
             o.contentDir = value("a folder");
         } else if (a == "--size") {

@@ -20,6 +20,8 @@ struct HostOptions {
     std::string ads = "";             // unsupported, empty, ready, test; empty: the host's default
     std::string contentDir;           // empty: the built-in default (MG_CONTENT_DIR)
     int width = 0, height = 0;        // desktop window size; 0: default
+    std::string journal;              // record the input into this file (a bare name: beside the record)
+    std::string replay;               // the driver: play this journal, then read commands
     std::vector<std::string> unknown; // arguments not understood
     std::string error;                // a bad value
 };
@@ -27,6 +29,9 @@ struct HostOptions {
 // Parses argv; unknown options and bad values are reported in `unknown` / `error`.
 HostOptions parseHostOptions(int argc, char** argv);
 std::string hostUsage();
+
+// Where --journal NAME writes: a name without a folder goes in the data folder, beside the record.
+std::string journalPath(const std::string& journal, const std::string& dataDir);
 
 // The folder the content is read from when none is given.
 std::string defaultContentDir();

@@ -1,6 +1,7 @@
 #include "hosts/headless/driver.h"
 
 #include <charconv>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -156,12 +157,51 @@ std::string runDriverCommand(GameHarness& h, const std::string& line) {
     return text;
 }
 
-int runHeadless(const HostOptions& options, std::istream& in, std::ostream& out) {
-    GameHarness h(options);
-    if (!h.ok()) {
-        json e = {{"ok", false}, {"error", "the game's content has mistakes"}, {"errors", h.errors()}};
-        out << e.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
-        return 1;
+namespace {
+
+// A journal file to play: its text, or an error.
+std::optional<Journal> loadJournal(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "--replay: cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    auto j = readJournal(text.str(), error);
+    if (!j) error = "--replay " + path + ": " + error;
+    return j;
+}
+
+int refuse(std::ostream& out, const std::string& error, const std::vector<std::string>& errors = {}) {
+    json e = {{"ok", false}, {"error", error}};
+    if (!errors.empty()) e["errors"] = errors;
+    out << e.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+    return errors.empty() ? 2 : 1;
+}
+
+} // namespace
+
+int runHeadless(const HostOptions& given, std::istream& in, std::ostream& out) {
+    HostOptions options = given;
+    std::optional<Journal> journal;
+    if (!options.replay.empty()) {
+        // A replay starts from the records in the journal, in storage of its own, with the
+        // journal's device and ad settings: a data folder would start it from something else.
+        if (!options.dataDir.empty()) return refuse(out, "--replay plays on the records in its journal; leave out --data-dir");
+        std::string error;
+        journal = loadJournal(options.replay, error);
+        if (!journal) return refuse(out, error);
+        if (!journal->deviceLang.empty()) options.deviceLang = journal->deviceLang;
+        if (!journal->os.empty()) options.os = journal->os;
+        if (!journal->ads.empty()) options.ads = journal->ads;
+    }
+    GameHarness h(options, journal ? journal->stores : std::vector<std::pair<std::string, std::string>>{});
+    if (!h.ok()) return refuse(out, "the game's content has mistakes", h.errors());
+    if (h.journal() && !h.journal()->error().empty()) return refuse(out, h.journal()->error());
+    if (journal) {
+        // Its trace lines come in the first reply, with those of the start.
+        if (std::string err = h.replay(*journal); !err.empty()) return refuse(out, "--replay: " + err);
     }
     std::string line;
     while (std::getline(in, line)) {
@@ -170,6 +210,7 @@ int runHeadless(const HostOptions& options, std::istream& in, std::ostream& out)
         if (first == std::string::npos || line[first] == '#') continue; // blank lines and comments
         out << runDriverCommand(h, line) << std::endl;
     }
+    h.finishJournal();
     return 0;
 }
 

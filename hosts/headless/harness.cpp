@@ -5,10 +5,17 @@
 
 namespace mg {
 
-GameHarness::GameHarness(HostOptions options) : m_options(std::move(options)) {
+GameHarness::GameHarness(HostOptions options, const std::vector<std::pair<std::string, std::string>>& storage)
+    : m_options(std::move(options)) {
     m_platform = std::make_unique<HeadlessPlatform>(m_options.dataDir);
     if (!m_options.deviceLang.empty()) m_platform->language = m_options.deviceLang;
     if (!m_options.os.empty()) m_platform->os = m_options.os;
+    for (auto& [name, text] : storage)
+        m_platform->storage[name] = text;
+    // The journal notes the records as they stand before the first launch opens them.
+    if (!m_options.journal.empty())
+        m_journal = std::make_unique<JournalRecorder>(m_options, *m_platform,
+                                                      journalPath(m_options.journal, m_options.dataDir));
     boot();
 }
 
@@ -21,7 +28,9 @@ void GameHarness::boot() {
     m_session = m_content ? std::make_unique<Session>(*m_platform, m_options, m_content)
                           : std::make_unique<Session>(*m_platform, m_options);
     if (!m_content) m_content = m_session->sharedContent();
-    if (m_session->ok()) m_session->start();
+    if (!m_session->ok()) return;
+    if (m_journal) m_journal->attach(*m_session->player());
+    m_session->start();
 }
 
 bool GameHarness::ok() const { return m_session && m_session->ok(); }
@@ -185,9 +194,60 @@ void GameHarness::key(int keyCode) {
 }
 
 void GameHarness::relaunch() {
+    if (m_journal && ok()) m_journal->relaunch(player().ticks());
     if (m_session) m_session->end();
     m_session.reset();
     boot();
+}
+
+void GameHarness::input(const InputEvent& e) {
+    Player& p = player();
+    switch (e.kind) {
+    case InputEvent::Kind::PointerDown:
+        p.postPointerDown(e.x, e.y);
+        break;
+    case InputEvent::Kind::PointerUp:
+        p.postPointerUp(e.x, e.y);
+        break;
+    case InputEvent::Kind::Key:
+        p.postKeyDown(e.keyCode);
+        break;
+    case InputEvent::Kind::Activate:
+        p.postActivate();
+        break;
+    case InputEvent::Kind::Deactivate:
+        p.postDeactivate();
+        break;
+    case InputEvent::Kind::Delivered:
+        p.dispatchPending();
+        break;
+    }
+}
+
+std::string GameHarness::replay(const Journal& journal) {
+    auto runTo = [&](uint64_t frame, int line) -> std::string {
+        if (!ok()) return "the content does not load";
+        if (player().ticks() > frame)
+            return "journal line " + std::to_string(line) + ": frame " + std::to_string(frame) +
+                   " has passed (the game is on frame " + std::to_string(player().ticks()) +
+                   "): the journal comes from other content";
+        while (player().ticks() < frame)
+            tick();
+        return {};
+    };
+    for (const JournalEntry& e : journal.entries) {
+        if (std::string err = runTo(e.frame, e.line); !err.empty()) return err;
+        if (e.kind == JournalEntry::Kind::Relaunch)
+            relaunch();
+        else
+            input(e.input);
+    }
+    // Input posted after the last delivery arrives with the next frame, as it did.
+    return runTo(journal.end, 0);
+}
+
+void GameHarness::finishJournal() {
+    if (m_journal) m_journal->finish(ok() ? player().ticks() : 0);
 }
 
 } // namespace mg

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/journal.h"
 #include "hosts/common/session.h"
 #include "hosts/headless/headless_platform.h"
 
@@ -18,7 +19,10 @@ class RootTimeline;
 class GameHarness {
   public:
     // options.contentDir empty: the game's own content. dataDir empty: in-memory storage.
-    explicit GameHarness(HostOptions options = {});
+    // With options.journal, the run's input is recorded there as it comes. `storage`: records to
+    // start from in in-memory storage (a replay's, from its journal).
+    explicit GameHarness(HostOptions options = {},
+                         const std::vector<std::pair<std::string, std::string>>& storage = {});
     ~GameHarness();
 
     bool ok() const; // content loaded and valid
@@ -53,6 +57,14 @@ class GameHarness {
     void key(int keyCode);
     // Ends the app cleanly and starts it again with the same data folder and options.
     void relaunch();
+    // Input as a host hands it over: posted, and delivered now when it says Delivered.
+    void input(const InputEvent& e);
+    // Plays a journal's entries from this launch's frame 0; an error text when it cannot (an
+    // entry's frame has already passed: the journal comes from other content).
+    std::string replay(const Journal& journal);
+    // The journal being recorded (null without options.journal); finishJournal writes its end.
+    JournalRecorder* journal() const { return m_journal.get(); }
+    void finishJournal();
     // The full state as the driver's `state` reply (a JSON object, as text).
     std::string stateJson() const;
 
@@ -63,6 +75,7 @@ class GameHarness {
     std::unique_ptr<HeadlessPlatform> m_platform;
     std::unique_ptr<Session> m_session;
     std::shared_ptr<const ContentLibrary> m_content;
+    std::unique_ptr<JournalRecorder> m_journal;
 };
 
 } // namespace mg

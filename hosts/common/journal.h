@@ -1,0 +1,83 @@
+// Journals of a run: every tap, press, key and focus change with the frame it came on, when the
+// host delivered it, the relaunches, and the stored records the run started from. The headless
+// driver plays one again (--replay) to the very same state. Nothing in it comes from the wall
+// clock: a replay runs its frames as the driver does, one frame period of time each.
+//
+//   marrowgate-journal 1
+//   option device-lang en
+//   option os Linux 6.1.0
+//   option ads unsupported
+//   store Marrowgate "{\"totalfails\":3}"
+//   12 down 480.5 270
+//   12 up 480.5 270
+//   12 delivered
+//   40 key 16777238
+//   41 deactivate
+//   90 relaunch
+//   end 130
+//
+// A frame is the number of frames the current launch had run; a relaunch starts again at 0.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/common/session.h"
+#include "runtime/player.h"
+
+namespace mg {
+
+inline constexpr int kJournalVersion = 1;
+
+struct JournalEntry {
+    enum class Kind { Input, Relaunch };
+    Kind kind = Kind::Input;
+    uint64_t frame = 0;
+    InputEvent input{InputEvent::Kind::Delivered};
+    int line = 0; // where it stands in the file, for messages
+};
+
+struct Journal {
+    std::string deviceLang, os, ads;
+    std::vector<std::pair<std::string, std::string>> stores; // name, stored text at the start
+    std::vector<JournalEntry> entries;
+    uint64_t end = 0; // frames the last launch had run when the journal ended
+};
+
+// Reads a journal; nothing, with `error` naming the line and what is wrong, when it cannot.
+std::optional<Journal> readJournal(std::string_view text, std::string& error);
+
+class JournalRecorder {
+  public:
+    // Starts a journal: the options that shape the run and the records storage holds now (call
+    // before the first launch opens them). With a path, every line is written there as it comes,
+    // so the journal survives a crash; the text is kept in memory either way.
+    JournalRecorder(const HostOptions& options, Platform& platform, const std::string& path = "");
+    ~JournalRecorder();
+    JournalRecorder(const JournalRecorder&) = delete;
+    JournalRecorder& operator=(const JournalRecorder&) = delete;
+
+    // Empty, or why the journal file could not be opened.
+    const std::string& error() const { return m_error; }
+    // Watches this launch's player; call after each launch.
+    void attach(Player& player);
+    // The current launch ends after `frame` frames and a new one starts.
+    void relaunch(uint64_t frame);
+    // Closes the journal after `frame` frames of the last launch.
+    void finish(uint64_t frame);
+    // The journal so far, as it would stand in a file ended now.
+    std::string text(uint64_t frame) const;
+    const std::string& lines() const { return m_text; }
+
+  private:
+    void add(const std::string& line);
+    std::string m_text;
+    std::FILE* m_file = nullptr;
+    std::string m_error;
+    bool m_finished = false;
+};
+
+} // namespace mg
