@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include "hosts/common/file_storage.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
 #include "runtime/store.h"
 #include "shell/save_record.h"
+#include "tools/story_crawl.h"
 
 namespace {
 std::atomic<long> g_allocs{0};
@@ -125,6 +127,19 @@ void BM_OpenRecordWithUnknownNames(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OpenRecordWithUnknownNames)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
+
+// The whole reachability proof: one crawl of every label, button, medal and painting, from a
+// fresh launch. Its goal is under a second.
+void BM_StoryCrawlWithSecrets(benchmark::State& state) {
+    for (auto _ : state) {
+        GameHarness h;
+        h.untilFrame(19);
+        std::vector<StoryFind> finds;
+        auto edges = crawlStory(h, 1400, &finds);
+        benchmark::DoNotOptimize(edges.size() + finds.size());
+    }
+}
+BENCHMARK(BM_StoryCrawlWithSecrets)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,8 @@
 
 #include "hosts/headless/harness.h"
 #include "runtime/display.h"
+#include "shell/root_timeline.h"
+#include "shell/save_record.h"
 
 namespace mg {
 
@@ -38,9 +40,38 @@ std::string where(GameHarness& h) {
     return best;
 }
 
+// Notes the medals and paintings whose flags turned to 1 since the last look.
+class FindLog {
+  public:
+    FindLog(GameHarness& h, std::vector<StoryFind>* out) : m_h(h), m_out(out) {}
+    void look(const std::string& label, const std::string& via) {
+        RootTimeline* rt = m_h.root();
+        if (!m_out || !rt || !rt->sd.isOpen()) return;
+        auto note = [&](std::string_view f) {
+            std::string field(f);
+            if (rt->sd.get(field) == 1 && m_seen.insert(field).second) m_out->push_back({field, label, via});
+        };
+        for (auto f : kMedalFlagFields)
+            note(f);
+        for (auto f : kPaintingFlagFields)
+            note(f);
+    }
+
+  private:
+    GameHarness& m_h;
+    std::vector<StoryFind>* m_out;
+    std::set<std::string> m_seen;
+};
+
+bool stillLive(GameHarness& h, const std::string& name) {
+    Button* b = h.findButton(name);
+    return b && (b->hasEventListener(EventType::Click) || b->hasEventListener(EventType::MouseDown));
+}
+
 } // namespace
 
-std::vector<StoryEdge> crawlStory(GameHarness& h, int ticksPerLabel) {
+std::vector<StoryEdge> crawlStory(GameHarness& h, int ticksPerLabel, std::vector<StoryFind>* finds) {
+    FindLog log(h, finds);
     std::vector<StoryEdge> edges;
     std::set<std::string> seen;
     auto add = [&](StoryEdge e) {
@@ -67,12 +98,16 @@ std::vector<StoryEdge> crawlStory(GameHarness& h, int ticksPerLabel) {
             });
             h.tick();
         }
+        log.look(label, "end");
         for (const Live& l : live) {
             if (l.name.rfind("langBtn", 0) == 0) continue; // every language button restarts the title
             startAt(h, label);
             h.tick(l.tick);
             std::string err = l.press ? h.press(l.name) : h.tap(l.name);
             if (!err.empty()) continue;
+            for (int again = 1; again < 3 && where(h) == label && stillLive(h, l.name); ++again)
+                l.press ? h.press(l.name) : h.tap(l.name);
+            log.look(label, l.name);
             std::string to = where(h);
             if (to != label) add({label, to, l.name, l.press});
         }
