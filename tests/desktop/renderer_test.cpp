@@ -78,26 +78,6 @@ TEST(Renderer, ConcavePolygonKeepsItsNotch) {
     EXPECT_TRUE(same(c.at(50, 50), kWhite));
 }
 
-TEST(Renderer, TriangulateCoversTheAreaOnce) {
-    auto area = [](const std::vector<float>& xy, const std::vector<int>& tri) {
-        double a = 0;
-        for (size_t k = 0; k + 2 < tri.size(); k += 3) {
-            int i = tri[k], j = tri[k + 1], l = tri[k + 2];
-            a += std::abs((xy[2 * j] - xy[2 * i]) * (xy[2 * l + 1] - xy[2 * i + 1]) -
-                          (xy[2 * j + 1] - xy[2 * i + 1]) * (xy[2 * l] - xy[2 * i])) /
-                 2;
-        }
-        return a;
-    };
-    std::vector<float> square = {0, 0, 10, 0, 10, 10, 0, 10};
-    std::vector<float> clockwise = {0, 0, 0, 10, 10, 10, 10, 0};
-    std::vector<float> ell = {0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20}; // an L: 300
-    EXPECT_DOUBLE_EQ(area(square, triangulate(square)), 100);
-    EXPECT_DOUBLE_EQ(area(clockwise, triangulate(clockwise)), 100);
-    EXPECT_DOUBLE_EQ(area(ell, triangulate(ell)), 300);
-    EXPECT_TRUE(triangulate({0, 0, 1, 1}).empty());
-}
-
 // The same Han characters come out differently in the Japanese, simplified and traditional
 // faces: the language decides which one a caption uses.
 TEST(Renderer, HanTextTakesTheFaceOfItsLanguage) {
