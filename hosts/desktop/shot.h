@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "hosts/desktop/renderer.h"
+#include "hosts/headless/driver.h"
 
 namespace mg::desktop {
 
@@ -23,5 +24,8 @@ class Camera {
   private:
     Renderer m_renderer;
 };
+
+// The driver's `shot`: one camera for the run, made (and its fonts opened) at the first shot.
+ShotWriter makeShotWriter();
 
 } // namespace mg::desktop
