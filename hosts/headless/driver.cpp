@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "runtime/events.h"
 #include "runtime/player.h"
 #include "services/moxane.h"
