@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "canvas.h"
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "hosts/desktop/shot.h"
 #include "hosts/headless/driver.h"
 #include "runtime/player.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "hosts/headless/driver.h"
 #include "runtime/player.h"
 #include "services/moxane.h"
