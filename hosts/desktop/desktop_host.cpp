@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "runtime/events.h"
-#include "services/moxane.h"
 
 namespace mg::desktop {
 
@@ -289,23 +288,12 @@ void DesktopHost::handle(const SDL_Event& e) {
     }
 }
 
-std::string textLanguageFor(const std::string& deviceLanguage) {
-    const std::optional<std::string>& chosen = MoxAne::getIns().SpecifiedLanguage;
-    if (chosen && !chosen->empty()) return *chosen;
-    return deviceLanguage;
-}
-
-std::string DesktopHost::textLanguage() {
-    return textLanguageFor(m_platform ? m_platform->deviceLanguage() : "en");
-}
-
 void DesktopHost::drawAndShow(const DrawList& list) {
     Player* p = player();
     float w = p ? p->stage().width() : kDefaultWidth, h = p ? p->stage().height() : kDefaultHeight;
-    std::string language = textLanguage();
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(m_sdlRenderer, &outW, &outH);
-    const Image& img = m_renderer->draw(list, std::max(1, outW), std::max(1, outH), w, h, language);
+    const Image& img = m_renderer->draw(list, std::max(1, outW), std::max(1, outH), w, h);
     // The picture goes to the window as one texture of the output's size, copied whole.
     if (m_texture && (m_textureW != img.width || m_textureH != img.height)) {
         SDL_DestroyTexture(m_texture);
@@ -323,14 +311,14 @@ void DesktopHost::drawAndShow(const DrawList& list) {
         SDL_RenderCopy(m_sdlRenderer, m_texture, nullptr, nullptr);
     }
     SDL_RenderPresent(m_sdlRenderer);
-    m_shown.remember(list, language);
+    m_shown.remember(list);
 }
 
 void DesktopHost::paint(const DrawList& list) {
     // The runtime draws after every tick that moved a playhead; a frame that comes out the
     // same as the one on screen (a still splash, a clip waiting on a frame with no change)
     // is not drawn again.
-    if (m_shown.same(list, textLanguage())) {
+    if (m_shown.same(list)) {
         ++m_unchanged;
         return;
     }

@@ -27,9 +27,9 @@ bool visible(Color c) { return c.a != 0; }
 
 } // namespace
 
-bool FrameMemory::same(const DrawList& list, std::string_view language) const {
-    if (!m_valid || language != m_language || list.items.size() != m_items.size() ||
-        list.points != m_points || list.contours != m_contours)
+bool FrameMemory::same(const DrawList& list) const {
+    if (!m_valid || list.items.size() != m_items.size() || list.points != m_points ||
+        list.contours != m_contours)
         return false;
     size_t text = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
@@ -40,7 +40,7 @@ bool FrameMemory::same(const DrawList& list, std::string_view language) const {
     return true;
 }
 
-void FrameMemory::remember(const DrawList& list, std::string_view language) {
+void FrameMemory::remember(const DrawList& list) {
     m_items = list.items;
     m_texts.clear();
     for (DrawItem& d : m_items) {
@@ -50,12 +50,10 @@ void FrameMemory::remember(const DrawList& list, std::string_view language) {
     }
     m_points = list.points;
     m_contours = list.contours;
-    m_language = language;
     m_valid = true;
 }
 
-const Image& Renderer::draw(const DrawList& list, int width, int height, float stageW, float stageH,
-                            std::string_view language) {
+const Image& Renderer::draw(const DrawList& list, int width, int height, float stageW, float stageH) {
     if (m_image.width != width || m_image.height != height) m_image.resize(width, height);
     m_image.clear(Color{255, 255, 255, 255});
     m_sx = stageW > 0 ? width / stageW : 1;
@@ -66,7 +64,7 @@ const Image& Renderer::draw(const DrawList& list, int width, int height, float s
             fillPath(list, d);
             break;
         case DrawOp::Text:
-            m_text.draw(d, m_sx, m_sy, d.style.lang[0] ? std::string_view(d.style.lang) : language, m_image);
+            m_text.draw(d, m_sx, m_sy, m_image);
             break;
         case DrawOp::Rect:
             rect(d);

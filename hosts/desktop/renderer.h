@@ -17,8 +17,8 @@ namespace mg::desktop {
 // may be gone by the next frame), to tell whether a new frame would look any different.
 class FrameMemory {
   public:
-    bool same(const DrawList& list, std::string_view language) const;
-    void remember(const DrawList& list, std::string_view language);
+    bool same(const DrawList& list) const;
+    void remember(const DrawList& list);
     void forget() { m_valid = false; }
 
   private:
@@ -27,7 +27,6 @@ class FrameMemory {
     std::vector<std::string> m_texts;
     std::vector<float> m_points;
     std::vector<int> m_contours;
-    std::string m_language;
 };
 
 class Renderer {
@@ -35,10 +34,9 @@ class Renderer {
     Renderer() = default;
     TextRenderer& text() { return m_text; }
 
-    // Draws the list onto a width x height picture, white where nothing is drawn. `language`
-    // picks the CJK face for texts that do not name their own.
-    const Image& draw(const DrawList& list, int width, int height, float stageW, float stageH,
-                      std::string_view language);
+    // Draws the list onto a width x height picture, white where nothing is drawn. Each text's
+    // own language picks its face.
+    const Image& draw(const DrawList& list, int width, int height, float stageW, float stageH);
     const Image& image() const { return m_image; }
     uint64_t frames() const { return m_frames; }
 

@@ -38,19 +38,17 @@ std::string writePng(const Image& img, const std::string& path) {
     return error;
 }
 
-std::string Camera::shoot(const DrawList& list, float stageW, float stageH, std::string_view language,
-                          const std::string& path) {
+std::string Camera::shoot(const DrawList& list, float stageW, float stageH, const std::string& path) {
     int w = static_cast<int>(std::lround(stageW)), h = static_cast<int>(std::lround(stageH));
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return "the stage has no size to draw";
-    return writePng(m_renderer.draw(list, w, h, stageW, stageH, language), path);
+    return writePng(m_renderer.draw(list, w, h, stageW, stageH), path);
 }
 
 ShotWriter makeShotWriter() {
     auto camera = std::make_shared<std::unique_ptr<Camera>>();
-    return [camera](const DrawList& list, float w, float h, const std::string& language,
-                    const std::string& path) {
+    return [camera](const DrawList& list, float w, float h, const std::string& path) {
         if (!*camera) *camera = std::make_unique<Camera>();
-        return (*camera)->shoot(list, w, h, language, path);
+        return (*camera)->shoot(list, w, h, path);
     };
 }
 

@@ -17,8 +17,7 @@ class Camera {
   public:
     // Draws the list at the stage's size (white where nothing is drawn) and writes it to `path`.
     // Returns an error text, empty on success.
-    std::string shoot(const DrawList& list, float stageW, float stageH, std::string_view language,
-                      const std::string& path);
+    std::string shoot(const DrawList& list, float stageW, float stageH, const std::string& path);
     Renderer& renderer() { return m_renderer; }
 
   private:

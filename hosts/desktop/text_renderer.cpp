@@ -281,7 +281,8 @@ void TextRenderer::composite(const Entry& e, float x, float y, float stretch, Co
     }
 }
 
-void TextRenderer::draw(const DrawItem& item, float sx, float sy, std::string_view language, Image& out) {
+void TextRenderer::draw(const DrawItem& item, float sx, float sy, Image& out) {
+    const std::string_view language(item.style.lang);
     if (item.text.empty() || item.style.color.a == 0 || sx <= 0 || sy <= 0) return;
     int px = static_cast<int>(std::lround(item.style.size * sy));
     if (px < 2) return;

@@ -12,7 +12,6 @@
 #include "hosts/headless/harness.h"
 #include "runtime/events.h"
 #include "runtime/player.h"
-#include "services/moxane.h"
 
 namespace mg {
 
@@ -54,13 +53,6 @@ const char* kHelp =
     "key home|back | relaunch | state | draw [points] | shot FILE; COND: label=NAME, frame=N, button=NAME, "
     "clip=CLASS@N";
 
-// The language texts are drawn in when they name none: the one chosen in the game, else the
-// device's.
-std::string textLanguage(GameHarness& h) {
-    const auto& chosen = MoxAne::getIns().SpecifiedLanguage;
-    return chosen && !chosen->empty() ? *chosen : h.platform().language;
-}
-
 // Numbers in a `draw` reply: stage pixels to a hundredth, enough to place anything; whole
 // numbers as integers.
 json tidy(float v) {
@@ -99,7 +91,7 @@ const char* kindName(DrawOp op) {
 
 // The frame's draw list as the `draw` reply gives it: what each item is, where (its box,
 // normalised to a positive width and height), in which colours, and for texts what they say.
-json drawListJson(const DrawList& list, const std::string& language, bool withPoints) {
+json drawListJson(const DrawList& list, bool withPoints) {
     json items = json::array();
     for (const DrawItem& d : list.items) {
         json e = json::object();
@@ -131,7 +123,7 @@ json drawListJson(const DrawList& list, const std::string& language, bool withPo
         switch (d.op) {
         case DrawOp::Text:
             e["text"] = std::string(d.text);
-            e["lang"] = d.style.lang[0] ? std::string(d.style.lang) : language;
+            e["lang"] = std::string(d.style.lang);
             e["color"] = hexColor(d.style.color);
             e["size"] = tidy(d.style.size);
             e["align"] = d.style.align == Align::Left    ? "left"
@@ -197,7 +189,7 @@ Reply shot(GameHarness& h, const std::string& file, const ShotWriter& writer) {
     if (stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return fail("shot: \"" + file + "\" is a folder");
     const Stage& stage = h.player().stage();
-    std::string err = writer(currentDrawList(h), stage.width(), stage.height(), textLanguage(h), file);
+    std::string err = writer(currentDrawList(h), stage.width(), stage.height(), file);
     if (!err.empty()) return fail("shot: " + err);
     Reply r;
     r.extra["file"] = file;
@@ -294,11 +286,10 @@ Reply execute(GameHarness& h, const std::vector<std::string>& w, const std::stri
     }
     if (cmd == "draw") {
         if (argc > 1 || (argc == 1 && w[1] != "points")) return fail("draw takes nothing, or \"points\"");
-        const std::string language = textLanguage(h);
         const Stage& stage = h.player().stage();
         Reply r;
         r.extra["stage"] = {tidy(stage.width()), tidy(stage.height())};
-        r.extra["items"] = drawListJson(currentDrawList(h), language, argc == 1);
+        r.extra["items"] = drawListJson(currentDrawList(h), argc == 1);
         return r;
     }
     if (cmd == "shot") return shot(h, restOfLine(line, cmd), writer);

@@ -12,10 +12,9 @@ class GameHarness;
 struct DrawList;
 
 // Draws a frame as the desktop does and writes it as a PNG: (draw list, stage width and height,
-// the language of its texts, file) -> an error text, empty when written. The desktop provides
-// it; a build without the desktop has none, and `shot` then answers an error.
-using ShotWriter =
-    std::function<std::string(const DrawList&, float, float, const std::string&, const std::string&)>;
+// file) -> an error text, empty when written. The desktop provides it; a build without the
+// desktop has none, and `shot` then answers an error.
+using ShotWriter = std::function<std::string(const DrawList&, float, float, const std::string&)>;
 
 // Runs one command line against the harness and returns the reply (one JSON object, no newline).
 std::string runDriverCommand(GameHarness& h, const std::string& line, const ShotWriter& shot = {});

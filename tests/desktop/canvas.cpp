@@ -11,8 +11,8 @@ namespace mg::desktop::testing {
 
 Canvas::Canvas(int width, int height) : m_width(width), m_height(height) { draw(DrawList{}, width, height); }
 
-void Canvas::draw(const DrawList& list, float stageW, float stageH, const std::string& language) {
-    m_renderer.draw(list, m_width, m_height, stageW, stageH, language);
+void Canvas::draw(const DrawList& list, float stageW, float stageH) {
+    m_renderer.draw(list, m_width, m_height, stageW, stageH);
 }
 
 int Canvas::countNot(Color c, int x, int y, int w, int h) const {

@@ -12,8 +12,7 @@ class Canvas {
   public:
     Canvas(int width, int height);
 
-    void draw(const DrawList& list, float stageW = 960, float stageH = 540,
-              const std::string& language = "en");
+    void draw(const DrawList& list, float stageW = 960, float stageH = 540);
     Color at(int x, int y) const { return m_renderer.image().colorAt(x, y); }
     // Pixels that differ from `c` inside the rectangle.
     int countNot(Color c, int x, int y, int w, int h) const;

@@ -59,7 +59,7 @@ TEST(Shot, IsTheStageAsTheWindowDrawsIt) {
     ASSERT_EQ(png.w, 960);
     ASSERT_EQ(png.h, 540);
     testing::Canvas window(960, 540);
-    window.draw(h.player().drawList(), 960, 540, "en");
+    window.draw(h.player().drawList(), 960, 540);
     EXPECT_TRUE(png.px == window.renderer().image().pixels);
     fs::remove_all(dir);
 }

@@ -5,10 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hosts/headless/harness.h"
 #include "hosts/headless/driver.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
-#include "services/moxane.h"
 
 using namespace mg;
 using json = nlohmann::json;
@@ -62,7 +61,7 @@ TEST(DriverDraw, AnswersEveryItemWithItsBoxColoursAndText) {
     EXPECT_EQ((*spinner)["fill"], "#ff0000ff");
 }
 
-TEST(DriverDraw, TextsTakeTheChosenLanguageElseTheDevicesAndPathsGiveTheirPoints) {
+TEST(DriverDraw, TextsSayTheirLanguageAndPathsGiveTheirPoints) {
     HostOptions o = fixtureOptions();
     o.deviceLang = "ja";
     GameHarness h(o);
@@ -73,9 +72,6 @@ TEST(DriverDraw, TextsTakeTheChosenLanguageElseTheDevicesAndPathsGiveTheirPoints
         return go ? (*go)["lang"].get<std::string>() : "(none)";
     };
     EXPECT_EQ(langOfGo(), "ja");
-    MoxAne::getIns().SpecifiedLanguage = "ko";
-    EXPECT_EQ(langOfGo(), "ko");
-    MoxAne::getIns().SpecifiedLanguage.reset();
 
     // A path of two contours (a square and a triangle) over the game: its box spans both.
     Overlay layer;
@@ -108,12 +104,11 @@ TEST(DriverShot, HandsTheCurrentStageToThePictureWriter) {
     struct Seen {
         size_t items = 0;
         float w = 0, h = 0;
-        std::string language, file;
+        std::string file;
         bool sawGo = false;
     } seen;
-    ShotWriter writer = [&](const DrawList& list, float w, float hgt, const std::string& lang,
-                            const std::string& file) {
-        seen = {list.items.size(), w, hgt, lang, file, false};
+    ShotWriter writer = [&](const DrawList& list, float w, float hgt, const std::string& file) {
+        seen = {list.items.size(), w, hgt, file, false};
         for (const DrawItem& d : list.items)
             seen.sawGo |= d.op == DrawOp::Text && d.text == "Go";
         return std::string();
@@ -124,13 +119,12 @@ TEST(DriverShot, HandsTheCurrentStageToThePictureWriter) {
     EXPECT_EQ(seen.file, "/tmp/a picture with spaces.png");
     EXPECT_EQ(seen.w, 960);
     EXPECT_EQ(seen.h, 540);
-    EXPECT_EQ(seen.language, "en");
     EXPECT_TRUE(seen.sawGo);
     EXPECT_EQ(seen.items, h.player().drawList().items.size());
 
     // The writer's trouble is the reply's error; nothing else changes.
     int frame = h.rootFrame();
-    ShotWriter failing = [](const DrawList&, float, float, const std::string&, const std::string& f) {
+    ShotWriter failing = [](const DrawList&, float, float, const std::string& f) {
         return "cannot write \"" + f + "\": Permission denied";
     };
     json bad = run(h, "shot /root/x.png", failing);
