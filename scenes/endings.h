@@ -1,7 +1,11 @@
-// The three credits rolls, one row per ending (see endings.cpp). Public so that tools can print
-// them for the content pipeline.
+// The credits rolls of the three endings: one behaviour, configured by each ending's row.
+//
+// The rows are public so that tools can print them for the content pipeline.
 #pragma once
 #include <array>
+
+#include "content/validator.h"
+#include "runtime/display.h"
 
 namespace mg::credits {
 
@@ -22,3 +26,11 @@ inline constexpr std::array<CreditsRow, 3> kCredits{{
 }};
 
 } // namespace mg::credits
+
+namespace mg {
+
+// Registers the family's clip classes and says what its scripts expect of the content.
+void registerEndings(ClassRegistry& reg);
+void expectEndings(content::Expectations& e);
+
+} // namespace mg

@@ -12,7 +12,6 @@
 #include "runtime/player.h"
 #include "runtime/trace.h"
 #include "services/moxane.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 #include "shell/save_record.h"
 

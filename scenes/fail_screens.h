@@ -1,4 +1,4 @@
-// The forty fail screens' catalogue: one behaviour, one row per screen (see fail_screens.cpp).
+// The forty fail screens: one behaviour, configured by each screen's row of the catalogue.
 //
 // The rows are public so that tools can print them for the content pipeline, which builds each
 // screen's frames, counters and buttons from them.
@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+
+#include "content/validator.h"
+#include "runtime/display.h"
 
 namespace mg::fail {
 
@@ -63,5 +66,9 @@ namespace mg {
 
 // The forty rows, grouped by the choice point that retry leads to, in story order.
 std::span<const fail::FailRow> failCatalogue();
+
+// Registers the family's clip classes and says what its scripts expect of the content.
+void registerFailScreens(ClassRegistry& reg);
+void expectFailScreens(content::Expectations& e);
 
 } // namespace mg

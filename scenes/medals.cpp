@@ -8,7 +8,6 @@
 #include <string>
 
 #include "runtime/player.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 #include "shell/save_record.h"
 

@@ -1,8 +1,13 @@
-// The eleven medals: each one's save flag, the label of its pop-up run and its clip on the
-// medals screen (see medals.cpp). Public so that tools can print them for the content pipeline.
+// Medals: the pop-up clip, the eleven medal clips and the medals screen.
+//
+// Each medal's save flag, the label of its pop-up run and its clip on the medals screen are public
+// so that tools can print them for the content pipeline.
 #pragma once
 #include <array>
 #include <cstddef>
+
+#include "content/validator.h"
+#include "runtime/display.h"
 
 namespace mg::medal {
 
@@ -38,3 +43,11 @@ constexpr int popupStart(size_t i) { return 2 + int(i) * kPopupFrames; }
 constexpr int popupEnd(size_t i) { return popupStart(i) + kPopupFrames - 1; }
 
 } // namespace mg::medal
+
+namespace mg {
+
+// Registers the family's clip classes and says what its scripts expect of the content.
+void registerMedals(ClassRegistry& reg);
+void expectMedals(content::Expectations& e);
+
+} // namespace mg

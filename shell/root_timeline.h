@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "content/validator.h"
 #include "runtime/display.h"
 #include "runtime/sound.h"
 #include "shell/save_record.h"
@@ -52,5 +53,9 @@ class RootTimeline : public Clip {
     void wireChoicePoint(int frame);
     void detachTitleButtons();
 };
+
+// Registers the root's class and says what its scripts expect of the root timeline's content.
+void registerRootTimeline(ClassRegistry& reg);
+void expectRootTimeline(content::Expectations& e);
 
 } // namespace mg

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "canvas.h"
-#include "hosts/common/harness.h"
 #include "hosts/desktop/desktop_host.h"
 #include "hosts/desktop/text_layout.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
 #include "shell/root_timeline.h"
 

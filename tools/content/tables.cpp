@@ -11,14 +11,14 @@
 
 #include "content/validator.h"
 #include "i18n/captions.h"
-#include "i18n/languages.h"
 #include "scenes/collectibles.h"
 #include "scenes/endings.h"
 #include "scenes/fail_screens.h"
+#include "scenes/game.h"
 #include "scenes/medals.h"
 #include "scenes/story_scenes.h"
 #include "scenes/timed_choices.h"
-#include "shell/game.h"
+#include "shell/languages.h"
 #include "shell/save_record.h"
 #include "shell/story_graph.h"
 

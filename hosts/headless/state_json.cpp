@@ -1,7 +1,7 @@
 // The driver's view of the game: everything a test or a person needs to see what is on stage.
 #include <nlohmann/json.hpp>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "services/moxane.h"
 #include "shell/root_timeline.h"
 #include "shell/save_record.h"
