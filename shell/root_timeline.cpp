@@ -20,6 +20,11 @@ constexpr std::array<std::string_view, 4> kTitleHandlers = {
 
 RootTimeline::RootTimeline(const ClipInit& init) : Clip(init) {
     StageHolder::set(&player().stage());
+    // The game's texts are in the language the player chose, or the device's until then.
+    player().setTextLanguageSource([&platform = player().platform()] {
+        const std::optional<std::string>& chosen = MoxAne::getIns().SpecifiedLanguage;
+        return chosen && !chosen->empty() ? *chosen : platform.deviceLanguage();
+    });
     MoxAne::getIns().initUnityAds(settings::androidGameID, "");
     MoxAne::getIns().RateBox(settings::appleID);
     initGame();
@@ -120,6 +125,10 @@ void RootTimeline::tollbridgebuttonClicked() {
         return;
     }
     player().platform().openUrl(url);
+}
+
+const std::optional<std::string>& RootTimeline::chosenLanguage() const {
+    return MoxAne::getIns().SpecifiedLanguage;
 }
 
 void RootTimeline::langBtnHandler(const std::string& buttonName) {

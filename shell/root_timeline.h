@@ -24,6 +24,9 @@ class RootTimeline : public Clip {
     // The label the medal pop-up was last played from (for the driver and tests).
     std::optional<std::string> lastPopup;
 
+    // The language the player chose with a language button; empty until one is tapped.
+    const std::optional<std::string>& chosenLanguage() const;
+
     // The medal pop-up on the root; null if absent.
     Clip* ach() const { return childClip("ach"); }
     // Plays the medal pop-up from one of its labels.

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "runtime/events.h"
-#include "services/moxane.h"
 
 namespace mg::desktop {
 
@@ -37,6 +36,7 @@ DesktopHost::~DesktopHost() {
     close();
     m_session.reset();
     m_renderer.reset();
+    if (m_texture) SDL_DestroyTexture(m_texture);
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
     if (m_window) SDL_DestroyWindow(m_window);
     m_audio.close();
@@ -122,7 +122,7 @@ bool DesktopHost::openWindow() {
     // Once the window and its renderer stand (creating them adds to SDL's shared settings,
     // which the audio thread reads), the device is opened on a thread of its own.
     m_audio.openAsync();
-    m_renderer = std::make_unique<Renderer>(m_sdlRenderer);
+    m_renderer = std::make_unique<Renderer>();
     if (m_renderer->text().fonts().pathOf(Face::Latin, false).empty())
         SDL_Log("marrowgate: Noto Sans not found; install fonts-noto-core (and fonts-noto-cjk)");
 
@@ -288,30 +288,37 @@ void DesktopHost::handle(const SDL_Event& e) {
     }
 }
 
-std::string textLanguageFor(const std::string& deviceLanguage) {
-    const std::optional<std::string>& chosen = MoxAne::getIns().SpecifiedLanguage;
-    if (chosen && !chosen->empty()) return *chosen;
-    return deviceLanguage;
-}
-
-std::string DesktopHost::textLanguage() {
-    return textLanguageFor(m_platform ? m_platform->deviceLanguage() : "en");
-}
-
 void DesktopHost::drawAndShow(const DrawList& list) {
     Player* p = player();
     float w = p ? p->stage().width() : kDefaultWidth, h = p ? p->stage().height() : kDefaultHeight;
-    std::string language = textLanguage();
-    m_renderer->draw(list, w, h, language);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m_sdlRenderer, &outW, &outH);
+    const Image& img = m_renderer->draw(list, std::max(1, outW), std::max(1, outH), w, h);
+    // The picture goes to the window as one texture of the output's size, copied whole.
+    if (m_texture && (m_textureW != img.width || m_textureH != img.height)) {
+        SDL_DestroyTexture(m_texture);
+        m_texture = nullptr;
+    }
+    if (!m_texture) {
+        m_texture = SDL_CreateTexture(m_sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      img.width, img.height);
+        m_textureW = img.width;
+        m_textureH = img.height;
+        if (m_texture) SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+    }
+    if (m_texture) {
+        SDL_UpdateTexture(m_texture, nullptr, img.pixels.data(), img.width * 4);
+        SDL_RenderCopy(m_sdlRenderer, m_texture, nullptr, nullptr);
+    }
     SDL_RenderPresent(m_sdlRenderer);
-    m_shown.remember(list, language);
+    m_shown.remember(list);
 }
 
 void DesktopHost::paint(const DrawList& list) {
     // The runtime draws after every tick that moved a playhead; a frame that comes out the
     // same as the one on screen (a still splash, a clip waiting on a frame with no change)
     // is not drawn again.
-    if (m_shown.same(list, textLanguage())) {
+    if (m_shown.same(list)) {
         ++m_unchanged;
         return;
     }

@@ -2,7 +2,6 @@
 #include <nlohmann/json.hpp>
 
 #include "hosts/headless/harness.h"
-#include "services/moxane.h"
 #include "shell/root_timeline.h"
 #include "shell/save_record.h"
 
@@ -75,8 +74,7 @@ std::string GameHarness::stateJson() const {
     rest["mutedornot"] = rt ? rt->mutedornot : 0;
     rest["volume"] = p.sound().volume();
     rest["frameRate"] = p.stage().frameRate();
-    const auto& lang = MoxAne::getIns().SpecifiedLanguage;
-    rest["lang"] = lang ? json(*lang) : json(nullptr);
+    rest["lang"] = rt && rt->chosenLanguage() ? json(*rt->chosenLanguage()) : json(nullptr);
     rest["popup"] = rt && rt->lastPopup ? json(*rt->lastPopup) : json(nullptr);
     rest["sounds"] = p.sound().playing();
     rest["opened"] = m_platform->opened;

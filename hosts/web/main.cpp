@@ -16,7 +16,6 @@
 #include "runtime/events.h"
 #include "runtime/stage.h"
 #include "runtime/store.h"
-#include "services/moxane.h"
 
 namespace mg::web {
 
@@ -52,7 +51,6 @@ class WebHost {
         }
         Player& p = player();
         m_platform.attach(&p.stage());
-        m_platform.setTextLanguage(m_platform.deviceLanguage());
         m_session->start();
         if (m_platform.presents() > 0) mgWebMark("mg-first-frame");
         m_last = emscripten_get_now();
@@ -263,9 +261,6 @@ class WebHost {
         if (m_ended) return;
         Player& p = player();
         if (p.stage().takeRearm()) rearm(emscripten_get_now());
-        // Han characters follow the chosen language, or the device's until one is chosen.
-        const auto& chosen = MoxAne::getIns().SpecifiedLanguage;
-        m_platform.setTextLanguage(chosen ? *chosen : m_platform.deviceLanguage());
         if (m_platform.takeExitRequest()) exitApp();
     }
 

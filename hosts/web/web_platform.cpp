@@ -26,6 +26,10 @@ WebPlatform::WebPlatform() {
 
 void WebPlatform::present(const DrawList& list) {
     applyScaleMode();
+    if (list.language != m_textLanguage) {
+        m_textLanguage = list.language;
+        mgWebSetTextLanguage(m_textLanguage.c_str());
+    }
     m_packed.resize(list.items.size());
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& d = list.items[i];
@@ -45,7 +49,7 @@ void WebPlatform::present(const DrawList& list) {
         p.bold = d.style.bold ? 1 : 0;
         p.pointOffset = static_cast<uint32_t>(d.pointOffset);
         p.pointCount = static_cast<uint32_t>(d.pointCount);
-        p.reserved = 0;
+        p.lang = d.op == DrawOp::Text ? languageIndex(d.style.lang) : 0;
     }
     mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data());
     ++m_presents;
@@ -105,10 +109,12 @@ void WebPlatform::applyScaleMode() {
     mgWebSetScaleMode(m, orients ? 1 : 0);
 }
 
-void WebPlatform::setTextLanguage(const std::string& code) {
-    if (code == m_textLanguage) return;
-    m_textLanguage = code;
-    mgWebSetTextLanguage(code.c_str());
+uint32_t WebPlatform::languageIndex(std::string_view code) {
+    for (size_t i = 0; i < m_languages.size(); ++i)
+        if (m_languages[i] == code) return static_cast<uint32_t>(i);
+    m_languages.emplace_back(code);
+    mgWebAddLanguage(m_languages.back().c_str());
+    return static_cast<uint32_t>(m_languages.size() - 1);
 }
 
 } // namespace mg::web

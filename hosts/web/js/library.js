@@ -15,6 +15,7 @@ mergeInto(LibraryManager.library, {
         Module.mgWeb.layout();
     },
     mgWebSetTextLanguage: function(code) { Module.mgWeb.setTextLanguage(UTF8ToString(code)); },
+    mgWebAddLanguage: function(code) { Module.mgWeb.langs.push(UTF8ToString(code)); },
     mgWebPresent: function(items, count, points) { Module.mgWeb.present(items, count, points); },
 
     mgWebAudioPlay: function(channel, freq, freq2, wave, ms, gain) {
