@@ -55,6 +55,8 @@ void Player::start() {
     m_graveyard.clear();
     m_changed = true;
     finishFrame();
+    m_stage.takeRearm(); // the first frame's period starts now, whatever frame 1 set
+    m_nextFrame = m_clock + m_stage.framePeriodMs();
 }
 
 bool Player::shutdown() {
@@ -162,6 +164,58 @@ void Player::advanceClock(double ms) {
         });
     }
     m_sound.expire(m_clock);
+}
+
+StepDue Player::step(double elapsedMs) {
+    advanceClock(elapsedMs);
+    if (m_stage.takeRearm()) m_nextFrame = m_clock + m_stage.framePeriodMs();
+    bool framed = false, delivered = false;
+    if (m_clock >= m_nextFrame) {
+        // A frame of the cadence. When nothing would change it is not run; the cadence goes on.
+        if (needsFrames()) {
+            tick();
+            framed = true;
+        } else if (hasPending()) {
+            dispatchPending();
+            delivered = true;
+        }
+        double period = m_stage.framePeriodMs();
+        if (m_stage.takeRearm()) {
+            m_nextFrame = m_clock + period;
+        } else {
+            m_nextFrame += period;
+            if (m_nextFrame <= m_clock) m_nextFrame = m_clock + period;
+        }
+    } else if (hasPending()) {
+        dispatchPending(); // timers that fell due between frames
+        delivered = true;
+        if (m_stage.takeRearm()) m_nextFrame = m_clock + m_stage.framePeriodMs();
+    }
+    StepDue d = due();
+    d.framed = framed;
+    d.delivered = delivered;
+    return d;
+}
+
+StepDue Player::due() const {
+    StepDue d;
+    d.playing = needsFrames();
+    // A frame-rate write since the last step starts its period now.
+    d.frameAt = m_stage.rearmPending() ? m_clock : m_nextFrame;
+    for (const Timer* t : m_timers)
+        if (t->m_running) d.timerAt = std::min(d.timerAt, t->m_due);
+    return d;
+}
+
+bool Player::needsFrames() const {
+    if (!m_root) return false;
+    if (m_changed || !m_queue.empty() || m_stage.hasEventListener(EventType::EnterFrame)) return true;
+    bool playing = false;
+    walk([&](DisplayObject& o) {
+        if (!playing && o.kind() == Kind::Clip && o.onStage() && static_cast<Clip&>(o).isPlaying())
+            playing = true;
+    });
+    return playing;
 }
 
 void Player::registerTimer(Timer* t) {

@@ -3,10 +3,13 @@
 //   post*()         queue input and application events as they arrive,
 //   dispatchPending() deliver them now (between frames, also while no frame is due),
 //   tick()          one frame: deliver events, advance every playing clip, draw,
-//   advanceClock()  move time on; due timers queue their events.
+//   advanceClock()  move time on; due timers queue their events,
+// or, in real time, step(): the clock moved on, what fell due delivered, a frame when one is due,
+// and the answer says when the player next needs the host.
 #pragma once
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,21 @@ struct Overlay {
         std::string name; // how a script (the headless driver) names the control
     };
     std::vector<Hot> hot;
+};
+
+// What the player needs from a host after a step, on the player's clock.
+struct StepDue {
+    // Frames would change something: a clip plays on stage, a listener counts frames, an event
+    // waits or a change waits to be drawn. When nothing plays, only input or a timer can change
+    // what is shown, and the host may sleep until one comes.
+    bool playing = false;
+    double frameAt = 0;                                       // the next frame of the stage's cadence
+    double timerAt = std::numeric_limits<double>::infinity(); // the next timer; infinity: none runs
+    bool framed = false;                                      // this step ran a frame
+    bool delivered = false;                                   // this step delivered events between frames
+    // When to step again: the next frame while anything plays, else the next timer (infinity:
+    // nothing but input).
+    double wakeAt() const { return playing ? std::min(frameAt, timerAt) : timerAt; }
 };
 
 class Player {
@@ -72,6 +90,13 @@ class Player {
     void tick();
     void advanceClock(double ms);
     double now() const { return m_clock; }
+    // A step in real time: the clock moves on by `elapsedMs`, timers that fell due are delivered,
+    // and a frame runs when the stage's cadence says one is due and anything plays. After a
+    // stall the next frame comes one period on, without a burst of frames to catch up; a
+    // frame-rate write starts the new period at once.
+    StepDue step(double elapsedMs);
+    // The same answer without stepping: after input delivered between steps.
+    StepDue due() const;
 
     // The last drawn frame; dirty() says whether the last tick changed anything visible.
     const DrawList& drawList() const { return m_draw; }
@@ -117,6 +142,7 @@ class Player {
     void snapshot(Clip* c);
     void drawClip(const Clip& c, const Transform& t);
     void finishFrame();
+    bool needsFrames() const;
 
     Platform& m_platform;
     const ContentLibrary& m_content;
@@ -136,6 +162,7 @@ class Player {
     std::vector<std::pair<std::string, Overlay>> m_overlays;
     bool m_overlayDown = false;
     double m_clock = 0;
+    double m_nextFrame = 0; // step(): the player's clock at the next frame
     uint64_t m_serial = 0;
     uint64_t m_ticks = 0;
     uint64_t m_downSerial = 0;
