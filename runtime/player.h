@@ -14,6 +14,7 @@
 #include "runtime/app.h"
 #include "runtime/display.h"
 #include "runtime/draw.h"
+#include "runtime/painter.h"
 #include "runtime/platform.h"
 #include "runtime/sound.h"
 #include "runtime/stage.h"
@@ -80,6 +81,7 @@ class Player {
     uint64_t ticks() const { return m_ticks; }
     // Draws the current tree into the draw list (tick does this when something changed).
     void draw();
+    Painter& painter() { return m_painter; }
 
     // Overlays, drawn in the order they were set, above everything.
     void setOverlay(const std::string& id, Overlay overlay);
@@ -110,7 +112,7 @@ class Player {
     void pointerDown(float x, float y);
     void pointerUp(float x, float y);
     void snapshot(Clip* c);
-    void drawClip(const Clip& c, const Transform& t);
+    void drawClip(const Clip& c, const Transform& t, float alpha);
     void finishFrame();
 
     Platform& m_platform;
@@ -127,6 +129,7 @@ class Player {
     std::vector<Timer*> m_timers;
     std::shared_ptr<Player*> m_lifeline;
     DrawList m_draw;
+    Painter m_painter;
     std::vector<std::pair<std::string, Overlay>> m_overlays;
     bool m_overlayDown = false;
     double m_clock = 0;
