@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "hosts/common/file_storage.h"
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
 #include "runtime/store.h"
 #include "shell/save_record.h"

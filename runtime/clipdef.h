@@ -1,11 +1,13 @@
 // Clip definitions: the shared, immutable data of a timeline (frames, labels, placements, sounds
 // and art). Loaded once from content; instances (Clip) hold the per-instance state.
 #pragma once
+#include <algorithm>
 #include <climits>
 #include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/ease.h"
@@ -40,6 +42,13 @@ struct ShapeKey {
     float px = std::numeric_limits<float>::quiet_NaN(), py = std::numeric_limits<float>::quiet_NaN();
     Ease ease; // towards the next key
 };
+// Sets a style's language; false (and the style unchanged) when the code does not fit.
+inline bool setTextLanguage(TextStyle& style, std::string_view code) {
+    if (code.size() >= sizeof style.lang) return false;
+    std::copy(code.begin(), code.end(), style.lang);
+    style.lang[code.size()] = 0;
+    return true;
+}
 
 // One entry of a timeline: an instance that exists while the playhead is in [first, last].
 struct Placement {

@@ -308,6 +308,14 @@ void Player::draw() {
         m_draw.points.insert(m_draw.points.end(), o.list.points.begin(), o.list.points.end());
         m_draw.contours.insert(m_draw.contours.end(), o.list.contours.begin(), o.list.contours.end());
     }
+    // Texts the content wrote in no particular language are in the game's.
+    m_draw.language = textLanguage();
+    for (DrawItem& item : m_draw.items)
+        if (item.op == DrawOp::Text && !item.style.lang[0]) setTextLanguage(item.style, m_draw.language);
+}
+
+std::string Player::textLanguage() const {
+    return m_textLanguage ? m_textLanguage() : m_platform.deviceLanguage();
 }
 
 void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
