@@ -36,6 +36,7 @@ DesktopHost::~DesktopHost() {
     close();
     m_session.reset();
     m_renderer.reset();
+    if (m_texture) SDL_DestroyTexture(m_texture);
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
     if (m_window) SDL_DestroyWindow(m_window);
     m_audio.close();
@@ -121,7 +122,7 @@ bool DesktopHost::openWindow() {
     // Once the window and its renderer stand (creating them adds to SDL's shared settings,
     // which the audio thread reads), the device is opened on a thread of its own.
     m_audio.openAsync();
-    m_renderer = std::make_unique<Renderer>(m_sdlRenderer);
+    m_renderer = std::make_unique<Renderer>();
     if (m_renderer->text().fonts().pathOf(Face::Latin, false).empty())
         SDL_Log("marrowgate: Noto Sans not found; install fonts-noto-core (and fonts-noto-cjk)");
 
@@ -290,7 +291,25 @@ void DesktopHost::handle(const SDL_Event& e) {
 void DesktopHost::drawAndShow(const DrawList& list) {
     Player* p = player();
     float w = p ? p->stage().width() : kDefaultWidth, h = p ? p->stage().height() : kDefaultHeight;
-    m_renderer->draw(list, w, h);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m_sdlRenderer, &outW, &outH);
+    const Image& img = m_renderer->draw(list, std::max(1, outW), std::max(1, outH), w, h);
+    // The picture goes to the window as one texture of the output's size, copied whole.
+    if (m_texture && (m_textureW != img.width || m_textureH != img.height)) {
+        SDL_DestroyTexture(m_texture);
+        m_texture = nullptr;
+    }
+    if (!m_texture) {
+        m_texture = SDL_CreateTexture(m_sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      img.width, img.height);
+        m_textureW = img.width;
+        m_textureH = img.height;
+        if (m_texture) SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+    }
+    if (m_texture) {
+        SDL_UpdateTexture(m_texture, nullptr, img.pixels.data(), img.width * 4);
+        SDL_RenderCopy(m_sdlRenderer, m_texture, nullptr, nullptr);
+    }
     SDL_RenderPresent(m_sdlRenderer);
     m_shown.remember(list);
 }

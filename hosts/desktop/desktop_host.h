@@ -63,6 +63,8 @@ class DesktopHost {
     HostOptions m_options;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdlRenderer = nullptr;
+    SDL_Texture* m_texture = nullptr; // the renderer's picture, streamed to the window
+    int m_textureW = 0, m_textureH = 0;
     std::unique_ptr<Renderer> m_renderer;
     Audio m_audio;
     std::unique_ptr<DesktopPlatform> m_platform;
