@@ -294,12 +294,11 @@ Button* Player::hitTest(float x, float y) const {
         if (o.kind() != Kind::Button || !o.onStage()) return;
         auto& b = static_cast<Button&>(o);
         if (!b.hitTestable()) return;
-        Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
-        if (b.placement()) t = t.then(b.placement()->at);
-        const Rect& r = b.rect();
-        float x0 = t.mapX(r.x), y0 = t.mapY(r.y), x1 = t.mapX(r.x + r.w), y1 = t.mapY(r.y + r.h);
-        if (x >= std::min(x0, x1) && x < std::max(x0, x1) && y >= std::min(y0, y1) && y < std::max(y0, y1))
-            top = &b;
+        // The point in the button's own coordinates, whatever turns or scales its parents.
+        Transform inverse;
+        if (!b.globalTransform().invert(inverse)) return;
+        Point local = inverse.map(x, y);
+        if (b.rect().contains(local.x, local.y)) top = &b;
     });
     return top;
 }
@@ -350,7 +349,8 @@ std::vector<std::string> Player::overlayIds() const {
 
 void Player::draw() {
     m_draw.clear();
-    if (m_root) drawClip(*m_root, Transform{});
+    m_painter.begin(m_draw);
+    if (m_root) drawClip(*m_root, Transform{}, 1);
     for (auto& [id, o] : m_overlays) {
         int base = static_cast<int>(m_draw.points.size());
         int contourBase = static_cast<int>(m_draw.contours.size());
@@ -372,23 +372,26 @@ std::string Player::textLanguage() const {
     return m_textLanguage ? m_textLanguage() : m_platform.deviceLanguage();
 }
 
-void Player::drawClip(const Clip& c, const Transform& t) {
-    for (const Shape& s : c.def().art)
-        if (s.visibleAt(c.currentFrame())) emitShape(s, c.currentFrame(), t, m_draw);
+void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
+    drawArt(m_painter, c.def().art, c.currentFrame(), t, alpha);
     for (auto& child : c.children()) {
-        Transform ct = t.then(child->placement()->at);
+        float a = 1;
+        Transform ct = t.then(child->placement()->transformAt(c.currentFrame(), &a));
+        a *= alpha;
+        if (!(a > 0)) continue;
         switch (child->kind()) {
         case Kind::Clip:
-            drawClip(static_cast<const Clip&>(*child), ct);
+            drawClip(static_cast<const Clip&>(*child), ct, a);
             break;
         case Kind::Button: {
             auto& b = static_cast<const Button&>(*child);
-            emitButton(*b.placement(), b.rect(), b.label(), ct, m_draw);
+            drawButton(m_painter, *b.placement(), b.rect(), b.label(), ct, a);
             break;
         }
         case Kind::Text: {
             auto& tf = static_cast<const TextField&>(*child);
-            if (!tf.hidden() && !tf.text().empty()) emitText(tf.rect(), tf.text(), tf.style(), ct, m_draw);
+            if (!tf.hidden() && !tf.text().empty())
+                emitText(tf.rect(), tf.text(), tf.style(), ct, m_draw, std::min(a, 1.0f));
             break;
         }
         }

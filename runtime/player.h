@@ -17,6 +17,7 @@
 #include "runtime/app.h"
 #include "runtime/display.h"
 #include "runtime/draw.h"
+#include "runtime/painter.h"
 #include "runtime/platform.h"
 #include "runtime/sound.h"
 #include "runtime/stage.h"
@@ -105,6 +106,7 @@ class Player {
     uint64_t ticks() const { return m_ticks; }
     // Draws the current tree into the draw list (tick does this when something changed).
     void draw();
+    Painter& painter() { return m_painter; }
     // The language of the game's texts where the content names none ("ja", "zh-TW", ...). Every
     // text item of the draw list carries its language, so a host picks faces by the item alone.
     // The game says where the language comes from; until it does, the device's language.
@@ -140,7 +142,7 @@ class Player {
     void pointerDown(float x, float y);
     void pointerUp(float x, float y);
     void snapshot(Clip* c);
-    void drawClip(const Clip& c, const Transform& t);
+    void drawClip(const Clip& c, const Transform& t, float alpha);
     void finishFrame();
     bool needsFrames() const;
 
@@ -158,6 +160,7 @@ class Player {
     std::vector<Timer*> m_timers;
     std::shared_ptr<Player*> m_lifeline;
     DrawList m_draw;
+    Painter m_painter;
     std::function<std::string()> m_textLanguage;
     std::vector<std::pair<std::string, Overlay>> m_overlays;
     bool m_overlayDown = false;

@@ -147,15 +147,14 @@ class WebHost {
                 clips.push_back({{"path", c.path()}, {"class", c.className()}, {"frame", c.currentFrame()}});
             } else if (o.kind() == Kind::Button) {
                 auto& b = static_cast<Button&>(o);
-                Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
-                if (b.placement()) t = t.then(b.placement()->at);
+                Transform t = b.globalTransform();
                 const Rect& rc = b.rect();
                 buttons.push_back({{"name", b.name()},
                                    {"path", b.path()},
                                    {"x", t.mapX(rc.x)},
                                    {"y", t.mapY(rc.y)},
-                                   {"w", rc.w * t.sx},
-                                   {"h", rc.h * t.sy},
+                                   {"w", rc.w * t.a},
+                                   {"h", rc.h * t.d},
                                    {"hit", b.hitTestable()},
                                    {"tap", b.listenerNames(EventType::Click)},
                                    {"press", b.listenerNames(EventType::MouseDown)}});
