@@ -170,8 +170,17 @@ void emitShape(const Shape& s, int frame, const Transform& t, DrawList& out) {
     }
 }
 
+namespace {
+
+Color mix(Color c, Color to, float u) {
+    auto m = [u](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * u)); };
+    return Color{m(c.r, to.r), m(c.g, to.g), m(c.b, to.b), c.a};
+}
+
+} // namespace
+
 void emitButton(const Placement& p, const Rect& r, const std::string& label, const Transform& t,
-                DrawList& out) {
+                DrawList& out, ButtonLook look) {
     DrawItem face;
     face.op = DrawOp::Rect;
     face.x = t.mapX(r.x);
@@ -179,9 +188,21 @@ void emitButton(const Placement& p, const Rect& r, const std::string& label, con
     face.w = r.w * t.sx;
     face.h = r.h * t.sy;
     face.fill = p.fill;
+    // Held down, the face darkens and a shadow line along its top edge makes it look sunk in;
+    // under the mouse it lightens a little.
+    if (look == ButtonLook::Pressed) face.fill = mix(p.fill, Color{0, 0, 0, 255}, 0.22f);
+    if (look == ButtonLook::Hover) face.fill = mix(p.fill, Color{255, 255, 255, 255}, 0.3f);
     face.stroke = p.fill.a == 0 ? Color{0, 0, 0, 0} : Color{60, 45, 20, 255};
     face.strokeWidth = p.fill.a == 0 ? 0 : 2 * std::fabs(t.sx);
     if (face.fill.a != 0 || face.stroke.a != 0) out.items.push_back(face);
+    if (look == ButtonLook::Pressed) {
+        DrawItem shade = face;
+        shade.fill = Color{0, 0, 0, 70};
+        shade.stroke = Color{0, 0, 0, 0};
+        shade.strokeWidth = 0;
+        shade.h = std::min(face.h, 5 * std::fabs(t.sy));
+        out.items.push_back(shade);
+    }
     if (!label.empty()) emitText(r, label, p.style, t, out);
 }
 
