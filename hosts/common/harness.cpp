@@ -66,9 +66,14 @@ void GameHarness::tick(int n) {
     for (int i = 0; i < n; ++i) {
         Player& p = player();
         p.advanceClock(p.stage().framePeriodMs());
-        p.tick();
+        if (ComfortPacer* c = comforts())
+            c->runPeriod([&] { p.tick(); });
+        else
+            p.tick();
     }
 }
+
+ComfortPacer* GameHarness::comforts() const { return m_session ? m_session->comforts() : nullptr; }
 
 Button* GameHarness::findButton(const std::string& name) const {
     Button* found = nullptr;

@@ -44,7 +44,9 @@ class GameHarness {
     HeadlessPlatform& platform() const { return *m_platform; }
     RootTimeline* root() const; // null if the root is not the game's
 
+    // n frame periods: one frame each, or more while fast-forward runs.
     void tick(int n = 1);
+    ComfortPacer* comforts() const;
     // Pointer down and up at the centre of the topmost button on stage named `name`.
     // Returns an error text, or empty on success.
     std::string tap(const std::string& name);
