@@ -76,6 +76,13 @@ class CreditsClip : public Clip {
 
 } // namespace
 
+std::vector<EndingInfo> endings() {
+    std::vector<EndingInfo> out;
+    for (const CreditsRow& row : kCredits)
+        out.push_back({row.cls, row.flag});
+    return out;
+}
+
 void registerEndings(ClassRegistry& reg) {
     for (const CreditsRow& row : kCredits)
         reg.add(row.cls, [&row](const ClipInit& init) { return std::make_unique<CreditsClip>(init, row); });

@@ -191,6 +191,13 @@ class FailScreen : public Clip {
 
 } // namespace
 
+std::vector<FailScreenInfo> failScreens() {
+    std::vector<FailScreenInfo> out;
+    for (const FailRow& row : kCatalogue)
+        out.push_back({row.cls, row.flag, row.retry, row.frames.hold});
+    return out;
+}
+
 void registerFailScreens(ClassRegistry& reg) {
     for (const FailRow& row : kCatalogue)
         reg.add(row.cls, [&row](const ClipInit& init) { return std::make_unique<FailScreen>(init, row); });

@@ -15,6 +15,7 @@ void registerGameClasses(ClassRegistry& reg) {
     registerCollectibles(reg);
     registerOptions(reg);
     registerCaptions(reg);
+    registerComfortScreens(reg);
 }
 
 namespace {
@@ -59,6 +60,7 @@ void addGameExpectations(content::Expectations& e) {
     expectCollectibles(e);
     expectOptions(e);
     expectCaptions(e);
+    expectComfortScreens(e);
 }
 
 } // namespace mg

@@ -41,9 +41,9 @@ def button(name, depth, rectv, first, last, fill=BTN, **kw):
     p.update(kw)
     return p
 
-def field(name, depth, rectv, first, last, size=48, color="#b0222f"):
+def field(name, depth, rectv, first, last, size=48, color="#b0222f", align="center"):
     return {"depth": depth, "name": name, "textfield": rectv, "text": "", "size": size, "color": color,
-            "align": "center", "bold": True, "first": first, "last": last}
+            "align": align, "bold": True, "first": first, "last": last}
 
 def star(cx, cy, r, fill, first=None, last=None, keys=None):
     pts = []
@@ -69,7 +69,8 @@ def counter_children(count, hold):
     return [
         field("failcount", 1, [660, 165, 230, 70], count, hold),
         caption("CapFails", 2, 775, 140, count, hold, 0.9),
-        field("unique", 3, [660, 295, 230, 70], count, hold),
+        # Right-aligned so the count of distinct fails reads as "N/40" with the art beside it.
+        field("unique", 3, [620, 295, 170, 70], count, hold, align="right"),
         caption("CapUniqueFails", 4, 775, 270, count, hold, 0.9),
     ]
 
@@ -97,6 +98,8 @@ BASE_ART = [
     rect(30, 100, 560, 300, "#c9d6e3", INK, 3),
     {"type": "line", "x": 30, "y": 360, "w": 560, "h": 0, "stroke": "#5b4636", "width": 4},
     rect(620, 100, 310, 300, "#f4f1e8", INK, 3, first=5),
+    # Out of how many: beside the count of distinct fails, on the same baseline.
+    text("/40", 796, 307, 110, 60, 30, "#8a6a6a", align="left", bold=True, first=5),
 ]
 
 GROUND = 360
