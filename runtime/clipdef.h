@@ -1,10 +1,12 @@
 // Clip definitions: the shared, immutable data of a timeline (frames, labels, placements, sounds
 // and art). Loaded once from content; instances (Clip) hold the per-instance state.
 #pragma once
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/geometry.h"
@@ -23,6 +25,14 @@ struct TextStyle {
     // the game's current language. Hosts pick faces by it (Han text looks different in each).
     char lang[8] = {};
 };
+
+// Sets a style's language; false (and the style unchanged) when the code does not fit.
+inline bool setTextLanguage(TextStyle& style, std::string_view code) {
+    if (code.size() >= sizeof style.lang) return false;
+    std::copy(code.begin(), code.end(), style.lang);
+    style.lang[code.size()] = 0;
+    return true;
+}
 
 // One entry of a timeline: an instance that exists while the playhead is in [first, last].
 struct Placement {

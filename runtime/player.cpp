@@ -439,6 +439,14 @@ void Player::draw() {
     for (auto& [id, d] : m_decorations)
         append(d);
     m_focus.emit(m_draw);
+    // Texts the content wrote in no particular language are in the game's.
+    m_draw.language = textLanguage();
+    for (DrawItem& item : m_draw.items)
+        if (item.op == DrawOp::Text && !item.style.lang[0]) setTextLanguage(item.style, m_draw.language);
+}
+
+std::string Player::textLanguage() const {
+    return m_textLanguage ? m_textLanguage() : m_platform.deviceLanguage();
 }
 
 void Player::drawClip(const Clip& c, const Transform& t) {

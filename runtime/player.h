@@ -108,6 +108,11 @@ class Player {
     uint64_t ticks() const { return m_ticks; }
     // Draws the current tree into the draw list (tick does this when something changed).
     void draw();
+    // The language of the game's texts where the content names none ("ja", "zh-TW", ...). Every
+    // text item of the draw list carries its language, so a host picks faces by the item alone.
+    // The game says where the language comes from; until it does, the device's language.
+    void setTextLanguageSource(std::function<std::string()> source) { m_textLanguage = std::move(source); }
+    std::string textLanguage() const;
 
     // Overlays, drawn in the order they were set, above everything.
     void setOverlay(const std::string& id, Overlay overlay);
@@ -161,6 +166,7 @@ class Player {
     std::vector<Timer*> m_timers;
     std::shared_ptr<Player*> m_lifeline;
     DrawList m_draw;
+    std::function<std::string()> m_textLanguage;
     std::vector<std::pair<std::string, Overlay>> m_overlays;
     std::vector<std::pair<std::string, DrawList>> m_decorations;
     FocusRing m_focus{*this};

@@ -10,10 +10,10 @@
 
 #include "runtime/picture.h"
 #include "runtime/player.h"
-#include "shell/comforts.h"
-#include "shell/game.h"
+#include "scenes/comfort_screens.h"
+#include "scenes/comforts.h"
+#include "scenes/story_map.h"
 #include "shell/root_timeline.h"
-#include "shell/story_map.h"
 
 namespace mg {
 namespace {

@@ -2,12 +2,13 @@
 //
 // On its wiring frame a roll makes its three buttons live and awards its ending's medal (only the
 // first completion finds the flag at 0); on its last frame it shows the fail totals and holds.
+#include "scenes/endings.h"
+
 #include <array>
 #include <string>
 
 #include "runtime/player.h"
 #include "runtime/trace.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 
 namespace mg {

@@ -5,6 +5,8 @@
 // fail medals when their thresholds are hit exactly. On its wiring frame it makes its buttons live
 // and on its holding frame it stops and waits for a tap. Everything it touches of the game goes
 // through the root, so a screen nested inside a scene behaves like one placed on the root.
+#include "scenes/fail_screens.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,7 +14,6 @@
 #include "runtime/player.h"
 #include "runtime/trace.h"
 #include "services/moxane.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 
 namespace mg {

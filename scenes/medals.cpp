@@ -2,12 +2,13 @@
 // screen that shows them earned or not.
 //
 // The award rule itself is RootTimeline::award; every award site calls it.
+#include "scenes/medals.h"
+
 #include <array>
 #include <cmath>
 #include <string>
 
 #include "runtime/player.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 
 namespace mg {

@@ -9,7 +9,7 @@
 #include "runtime/display.h"
 #include "runtime/platform.h"
 #include "runtime/player.h"
-#include "shell/comforts.h"
+#include "scenes/comforts.h"
 
 namespace mg {
 

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "runtime/events.h"
-#include "services/moxane.h"
 
 namespace mg::desktop {
 
@@ -288,30 +287,19 @@ void DesktopHost::handle(const SDL_Event& e) {
     }
 }
 
-std::string textLanguageFor(const std::string& deviceLanguage) {
-    const std::optional<std::string>& chosen = MoxAne::getIns().SpecifiedLanguage;
-    if (chosen && !chosen->empty()) return *chosen;
-    return deviceLanguage;
-}
-
-std::string DesktopHost::textLanguage() {
-    return textLanguageFor(m_platform ? m_platform->deviceLanguage() : "en");
-}
-
 void DesktopHost::drawAndShow(const DrawList& list) {
     Player* p = player();
     float w = p ? p->stage().width() : kDefaultWidth, h = p ? p->stage().height() : kDefaultHeight;
-    std::string language = textLanguage();
-    m_renderer->draw(list, w, h, language);
+    m_renderer->draw(list, w, h);
     SDL_RenderPresent(m_sdlRenderer);
-    m_shown.remember(list, language);
+    m_shown.remember(list);
 }
 
 void DesktopHost::paint(const DrawList& list) {
     // The runtime draws after every tick that moved a playhead; a frame that comes out the
     // same as the one on screen (a still splash, a clip waiting on a frame with no change)
     // is not drawn again.
-    if (m_shown.same(list, textLanguage())) {
+    if (m_shown.same(list)) {
         ++m_unchanged;
         return;
     }

@@ -13,10 +13,6 @@
 
 namespace mg::desktop {
 
-// The language whose CJK face Han text takes: the one the player chose in the game, else the
-// device's. Read without the facade's language lookup, which writes a trace line each time.
-std::string textLanguageFor(const std::string& deviceLanguage);
-
 class DesktopHost {
   public:
     explicit DesktopHost(HostOptions options);
@@ -53,7 +49,6 @@ class DesktopHost {
     void forgetShownFrame() { m_shown.forget(); }
     // Window coordinates to stage coordinates (the stage fills the window in both directions).
     void toStage(int wx, int wy, float& sx, float& sy) const;
-    std::string textLanguage();
 
   private:
     bool openWindow();

@@ -75,7 +75,8 @@ std::vector<int> triangulate(const std::vector<float>& xy) {
 namespace {
 
 bool sameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.size == b.size && a.color == b.color && a.align == b.align && a.bold == b.bold;
+    return a.size == b.size && a.color == b.color && a.align == b.align && a.bold == b.bold &&
+           std::string_view(a.lang) == std::string_view(b.lang);
 }
 
 bool sameItem(const DrawItem& a, const DrawItem& b) {
@@ -86,9 +87,8 @@ bool sameItem(const DrawItem& a, const DrawItem& b) {
 
 } // namespace
 
-bool FrameMemory::same(const DrawList& list, std::string_view language) const {
-    if (!m_valid || language != m_language || list.items.size() != m_items.size() || list.points != m_points)
-        return false;
+bool FrameMemory::same(const DrawList& list) const {
+    if (!m_valid || list.items.size() != m_items.size() || list.points != m_points) return false;
     size_t text = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
         const DrawItem& d = list.items[i];
@@ -98,7 +98,7 @@ bool FrameMemory::same(const DrawList& list, std::string_view language) const {
     return true;
 }
 
-void FrameMemory::remember(const DrawList& list, std::string_view language) {
+void FrameMemory::remember(const DrawList& list) {
     m_items = list.items;
     m_texts.clear();
     for (DrawItem& d : m_items) {
@@ -107,7 +107,6 @@ void FrameMemory::remember(const DrawList& list, std::string_view language) {
         d.text = {};
     }
     m_points = list.points;
-    m_language = language;
     m_valid = true;
 }
 
@@ -240,7 +239,7 @@ void Renderer::polygon(const DrawList& list, const DrawItem& d) {
     }
 }
 
-void Renderer::draw(const DrawList& list, float stageW, float stageH, std::string_view language) {
+void Renderer::draw(const DrawList& list, float stageW, float stageH) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
     m_sx = stageW > 0 ? outW / stageW : 1;
@@ -270,7 +269,7 @@ void Renderer::draw(const DrawList& list, float stageW, float stageH, std::strin
             break;
         case DrawOp::Text:
             flush();
-            m_text.draw(d, m_sx, m_sy, d.style.lang[0] ? std::string_view(d.style.lang) : language);
+            m_text.draw(d, m_sx, m_sy);
             break;
         }
     }

@@ -19,8 +19,8 @@ std::vector<int> triangulate(const std::vector<float>& xy);
 // may be gone by the next frame), to tell whether a new frame would look any different.
 class FrameMemory {
   public:
-    bool same(const DrawList& list, std::string_view language) const;
-    void remember(const DrawList& list, std::string_view language);
+    bool same(const DrawList& list) const;
+    void remember(const DrawList& list);
     void forget() { m_valid = false; }
 
   private:
@@ -28,7 +28,6 @@ class FrameMemory {
     std::vector<DrawItem> m_items; // texts emptied; they live in m_texts
     std::vector<std::string> m_texts;
     std::vector<float> m_points;
-    std::string m_language;
 };
 
 class Renderer {
@@ -37,8 +36,8 @@ class Renderer {
     SDL_Renderer* sdl() const { return m_renderer; }
     TextRenderer& text() { return m_text; }
 
-    // Clears the output and draws the list; the caller presents. `language` picks the CJK face.
-    void draw(const DrawList& list, float stageW, float stageH, std::string_view language);
+    // Clears the output and draws the list; the caller presents.
+    void draw(const DrawList& list, float stageW, float stageH);
     uint64_t frames() const { return m_frames; }
 
   private:

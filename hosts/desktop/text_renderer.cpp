@@ -246,7 +246,8 @@ TextRenderer::Entry TextRenderer::render(const Block& block, bool bold, Align al
     return e;
 }
 
-void TextRenderer::draw(const DrawItem& item, float sx, float sy, std::string_view language) {
+void TextRenderer::draw(const DrawItem& item, float sx, float sy) {
+    const std::string_view language(item.style.lang);
     if (item.text.empty() || item.style.color.a == 0 || sx <= 0 || sy <= 0) return;
     int px = static_cast<int>(std::lround(item.style.size * sy));
     if (px < 2) return;

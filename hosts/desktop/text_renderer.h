@@ -50,9 +50,9 @@ class TextRenderer {
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // Draws a text item, its box mapped to output pixels by (sx, sy). `language` picks the CJK
-    // face for Han characters.
-    void draw(const DrawItem& item, float sx, float sy, std::string_view language);
+    // Draws a text item, its box mapped to output pixels by (sx, sy). The item's language picks
+    // the CJK face for Han characters.
+    void draw(const DrawItem& item, float sx, float sy);
     // Drops textures that went unused for a while.
     void endFrame();
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "runtime/events.h"
 
 namespace mg {

@@ -10,91 +10,12 @@
 #include <vector>
 
 #include "hosts/common/session.h"
+#include "hosts/web/page.h"
 #include "hosts/web/web_platform.h"
 #include "runtime/display.h"
 #include "runtime/events.h"
 #include "runtime/stage.h"
 #include "runtime/store.h"
-#include "services/moxane.h"
-
-// clang-format off
-// The page's listeners. Pointer events cover touch and mouse alike; only the primary pointer
-// plays (one finger, the left button). A pinch or a scroll the browser takes over cancels the
-// press, and a cancelled press lifts off every button so that nothing is tapped.
-EM_JS(void, mgWebListen, (), {
-    var w = Module.mgWeb, c = w.canvas, down = null;
-    var point = function(e) { return w.toStage(e.clientX, e.clientY); };
-    c.addEventListener("pointerdown", function(e) {
-        w.unlockAudio();
-        if (!e.isPrimary || down !== null || (e.pointerType === "mouse" && e.button !== 0)) return;
-        down = e.pointerId;
-        try { c.setPointerCapture(e.pointerId); } catch (x) {}
-        var p = point(e);
-        Module._mg_web_pointer(0, p[0], p[1]);
-    });
-    c.addEventListener("pointerup", function(e) {
-        w.unlockAudio();
-        if (e.pointerId !== down) return;
-        down = null;
-        var p = point(e);
-        Module._mg_web_pointer(1, p[0], p[1]);
-    });
-    c.addEventListener("pointercancel", function(e) {
-        if (e.pointerId !== down) return;
-        down = null;
-        Module._mg_web_pointer(2, 0, 0);
-    });
-    document.addEventListener("visibilitychange", function() {
-        Module._mg_web_lifecycle(document.visibilityState === "hidden" ? 0 : 1);
-        w.applyWakeLock();
-    });
-    window.addEventListener("blur", function() { Module._mg_web_lifecycle(2); });
-    window.addEventListener("focus", function() { Module._mg_web_lifecycle(3); });
-    // Leaving the page ends the app cleanly. A page the browser kept in its back-forward cache
-    // comes back as a fresh start rather than as an app that has already ended.
-    window.addEventListener("pagehide", function() { Module._mg_web_lifecycle(4); });
-    window.addEventListener("pageshow", function(e) { if (e.persisted) location.reload(); });
-    var relayout = function() { w.layout(); Module._mg_web_redraw(); };
-    window.addEventListener("resize", relayout);
-    if (window.visualViewport) window.visualViewport.addEventListener("resize", relayout);
-    window.addEventListener("keydown", function(e) {
-        var k = e.key === "Home" ? 36 : e.key === "Backspace" ? 8 :
-                (e.key === "BrowserBack" || e.key === "GoBack") ? 16777238 : 0;
-        if (k) Module._mg_web_key(k);
-    });
-    Module.mgDebugState = function() { return JSON.parse(UTF8ToString(Module._mg_web_debug_state())); };
-    if (document.visibilityState === "hidden") Module._mg_web_lifecycle(0);
-});
-
-EM_JS(char*, mgWebQuery, (const char* key), {
-    var v = new URLSearchParams(location.search).get(UTF8ToString(key));
-    if (v === null) return 0;
-    var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
-    stringToUTF8(v, p, n);
-    return p;
-});
-
-EM_JS(void, mgWebMark, (const char* name), {
-    if (window.performance && performance.mark) performance.mark(UTF8ToString(name));
-});
-
-EM_JS(void, mgWebReady, (), { Module.mgReady = true; });
-
-EM_JS(void, mgWebFatal, (const char* text), {
-    var w = Module.mgWeb, ctx = w.ctx;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = "#222";
-    ctx.fillRect(0, 0, w.canvas.width, w.canvas.height);
-    ctx.fillStyle = "#fff";
-    ctx.font = (16 * w.dpr) + "px sans-serif";
-    ctx.textAlign = "center";
-    ctx.textBaseline = "middle";
-    ctx.fillText(UTF8ToString(text), w.canvas.width / 2, w.canvas.height / 2);
-    Module.mgFailed = UTF8ToString(text);
-});
-
-EM_JS(void, mgWebClose, (), { window.close(); });
-// clang-format on
 
 namespace mg::web {
 
@@ -104,12 +25,13 @@ namespace {
 
 const char* kSaveStore = "Marrowgate";
 
-std::string takeString(char* p) {
-    if (!p) return {};
-    std::string s(p);
-    std::free(p);
-    return s;
-}
+// The page's keys the game listens for. Backspace stands in for a phone's Back key on a keyboard.
+const std::pair<const char*, int> kKeys[] = {
+    {"Home", KeyCode::Home},
+    {"Backspace", KeyCode::Backspace},
+    {"BrowserBack", KeyCode::Back},
+    {"GoBack", KeyCode::Back},
+};
 
 void frameThunk();
 
@@ -129,12 +51,13 @@ class WebHost {
         }
         Player& p = player();
         m_platform.attach(&p.stage());
-        m_platform.setTextLanguage(m_platform.deviceLanguage());
         m_session->start();
         if (m_platform.presents() > 0) mgWebMark("mg-first-frame");
         m_last = emscripten_get_now();
         emscripten_set_main_loop(frameThunk, 0, 0);
         rearm(m_last);
+        for (auto& [name, code] : kKeys)
+            mgWebListenKey(name, code);
         mgWebListen();
         afterEvents();
         mgWebReady();
@@ -338,9 +261,6 @@ class WebHost {
         if (m_ended) return;
         Player& p = player();
         if (p.stage().takeRearm()) rearm(emscripten_get_now());
-        // Han characters follow the chosen language, or the device's until one is chosen.
-        const auto& chosen = MoxAne::getIns().SpecifiedLanguage;
-        m_platform.setTextLanguage(chosen ? *chosen : m_platform.deviceLanguage());
         if (m_platform.takeExitRequest()) exitApp();
     }
 

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "hosts/common/harness.h"
-#include "shell/comforts.h"
+#include "hosts/headless/harness.h"
+#include "scenes/comforts.h"
 #include "shell/root_timeline.h"
 #include "shell/save_record.h"
 

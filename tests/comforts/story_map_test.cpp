@@ -5,9 +5,9 @@
 #include <map>
 
 #include "content/loader.h"
-#include "shell/game.h"
+#include "scenes/fail_screens.h"
 #include "shell/story_graph.h"
-#include "shell/story_map.h"
+#include "scenes/story_map.h"
 
 using namespace mg;
 

@@ -23,8 +23,8 @@ Canvas::~Canvas() {
     if (m_surface) SDL_FreeSurface(m_surface);
 }
 
-void Canvas::draw(const DrawList& list, float stageW, float stageH, const std::string& language) {
-    m_renderer->draw(list, stageW, stageH, language);
+void Canvas::draw(const DrawList& list, float stageW, float stageH) {
+    m_renderer->draw(list, stageW, stageH);
     SDL_RenderFlush(m_sdl);
 }
 

@@ -18,8 +18,7 @@ class Canvas {
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    void draw(const DrawList& list, float stageW = 960, float stageH = 540,
-              const std::string& language = "en");
+    void draw(const DrawList& list, float stageW = 960, float stageH = 540);
     Color at(int x, int y) const;
     // Pixels that differ from `c` inside the rectangle.
     int countNot(Color c, int x, int y, int w, int h) const;

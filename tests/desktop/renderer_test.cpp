@@ -104,8 +104,9 @@ TEST(Renderer, HanTextTakesTheFaceOfItsLanguage) {
     auto render = [](const char* lang) {
         DrawList list;
         list.items.push_back(text("骨直", 0, 0, 200, 100, 80));
+        setTextLanguage(list.items.back().style, lang);
         auto c = std::make_unique<Canvas>(200, 100);
-        c->draw(list, 200, 100, lang);
+        c->draw(list, 200, 100);
         return c;
     };
     auto ja = render("ja"), sc = render("zh-CN"), tc = render("zh-TW"), ja2 = render("ja");
@@ -170,29 +171,31 @@ TEST(FrameMemory, TellsAFrameThatLooksTheSame) {
     list.items.push_back(text(one.c_str(), 0, 0, 100, 40, 20));
     list.points = {1, 2, 3, 4};
     FrameMemory m;
-    EXPECT_FALSE(m.same(list, "en")); // nothing shown yet
-    m.remember(list, "en");
-    EXPECT_TRUE(m.same(list, "en"));
+    EXPECT_FALSE(m.same(list)); // nothing shown yet
+    m.remember(list);
+    EXPECT_TRUE(m.same(list));
     DrawList copy = list;
     copy.items[1].text = otherOne;
-    EXPECT_TRUE(m.same(copy, "en"));
-    EXPECT_FALSE(m.same(list, "ja")); // Han text would take another face
+    EXPECT_TRUE(m.same(copy));
+    copy = list;
+    setTextLanguage(copy.items[1].style, "ja");
+    EXPECT_FALSE(m.same(copy)); // Han text would take another face
     copy.items[1].text = two;
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
     copy = list;
     copy.items[0].x += 1;
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
     copy = list;
     copy.items[1].style.color.a = 128;
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
     copy = list;
     copy.points[3] = 5;
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
     copy = list;
     copy.items.pop_back();
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
     m.forget();
-    EXPECT_FALSE(m.same(list, "en"));
+    EXPECT_FALSE(m.same(list));
 }
 
 // Descenders survive: the picture of a small "g" has as many rows of ink as SDL_ttf draws for it.

@@ -1,13 +1,14 @@
-#include "shell/story_map.h"
+#include "scenes/story_map.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "scenes/endings.h"
+#include "scenes/fail_screens.h"
 #include "scenes/story_scenes.h"
 #include "scenes/timed_choices.h"
-#include "shell/game.h"
 #include "shell/story_graph.h"
 
 namespace mg {

@@ -1,10 +1,10 @@
-#include "hosts/common/story_crawl.h"
+#include "tools/story_crawl.h"
 
 #include <map>
 #include <set>
 #include <sstream>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "runtime/display.h"
 
 namespace mg {

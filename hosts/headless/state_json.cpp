@@ -1,8 +1,7 @@
 // The driver's view of the game: everything a test or a person needs to see what is on stage.
 #include <nlohmann/json.hpp>
 
-#include "hosts/common/harness.h"
-#include "services/moxane.h"
+#include "hosts/headless/harness.h"
 #include "shell/root_timeline.h"
 #include "shell/save_record.h"
 
@@ -70,8 +69,7 @@ std::string GameHarness::stateJson() const {
     s["mutedornot"] = rt ? rt->mutedornot : 0;
     s["volume"] = p.sound().volume();
     s["frameRate"] = p.stage().frameRate();
-    const auto& lang = MoxAne::getIns().SpecifiedLanguage;
-    s["lang"] = lang ? json(*lang) : json(nullptr);
+    s["lang"] = rt && rt->chosenLanguage() ? json(*rt->chosenLanguage()) : json(nullptr);
     s["popup"] = rt && rt->lastPopup ? json(*rt->lastPopup) : json(nullptr);
     s["sounds"] = p.sound().playing();
     s["opened"] = m_platform->opened;

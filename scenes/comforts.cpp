@@ -1,4 +1,4 @@
-#include "shell/comforts.h"
+#include "scenes/comforts.h"
 
 #include <cmath>
 #include <set>

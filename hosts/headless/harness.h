@@ -9,28 +9,11 @@
 #include <vector>
 
 #include "hosts/common/session.h"
-#include "runtime/platform.h"
+#include "hosts/headless/headless_platform.h"
 
 namespace mg {
 
 class RootTimeline;
-
-// The null platform of the driver: an in-memory world, with storage in a folder when given.
-class HeadlessPlatform : public NullPlatform {
-  public:
-    explicit HeadlessPlatform(std::string dataDir = "");
-    std::optional<std::string> storageRead(const std::string& name) override;
-    bool storageWrite(const std::string& name, const std::string& text) override;
-    std::string storageKeepAside(const std::string& name) override;
-    void debugOutput(const std::string& line) override;
-    // Trace lines written since the last take.
-    std::vector<std::string> takeTrace();
-    const std::string& dataDir() const { return m_dataDir; }
-
-  private:
-    std::string m_dataDir;
-    std::vector<std::string> m_pending;
-};
 
 class GameHarness {
   public:
