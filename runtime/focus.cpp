@@ -53,6 +53,14 @@ void ring(DrawList& out, const Rect& r, float grow, float width, Color c) {
     out.items.push_back(d);
 }
 
+// Where the ring lands on a screen: its main action, the largest target (the first of equals).
+const FocusTarget& primary(const std::vector<FocusTarget>& all) {
+    const FocusTarget* best = &all.front();
+    for (const FocusTarget& t : all)
+        if (t.rect.w * t.rect.h > best->rect.w * best->rect.h) best = &t;
+    return *best;
+}
+
 } // namespace
 
 std::vector<FocusTarget> FocusRing::targets() const {
@@ -85,9 +93,10 @@ std::optional<FocusTarget> FocusRing::current() {
             if (t.serial == m_serial && t.name == m_name) return t;
     m_has = false;
     if (!m_visible || all.empty()) return std::nullopt;
-    // The focused button went with its screen: a keyboard player lands on the new screen's first.
-    set(all.front());
-    return all.front();
+    // The focused button went with its screen: a keyboard player lands on the new screen's main
+    // action.
+    set(primary(all));
+    return primary(all);
 }
 
 void FocusRing::set(const FocusTarget& t) {
@@ -124,7 +133,7 @@ void FocusRing::navigate(NavKey key) {
     if (all.empty()) return;
     auto cur = current();
     if (!cur) {
-        set(all.front());
+        set(primary(all));
         return;
     }
     if (!wasVisible) return; // the first key shows where the ring is

@@ -6,7 +6,8 @@
 // another one, or under a screen's shield, is out of reach). While a service's layer covers the
 // game, the ring moves over that layer's controls instead.
 //
-// The ring's order is reading order: rows from the top (buttons whose centres lie within half
+// The ring lands first on a screen's main action: its largest target (the first of equals in
+// reading order). The ring's order is reading order: rows from the top (buttons whose centres lie within half
 // the smaller height of each other share a row), left to right within a row. Tab walks it and
 // wraps; an arrow goes to the nearest target on that side, weighing distance across the
 // direction twice as much as distance along it.
@@ -45,14 +46,14 @@ class FocusRing {
     // Every target in ring order.
     std::vector<FocusTarget> targets() const;
     // The focused target, if it is still a target. When the old one has gone and the ring is
-    // showing, the ring moves to the first target of the new screen.
+    // showing, the ring moves to the new screen's main action.
     std::optional<FocusTarget> current();
 
     // The ring shows from the first navigation key until the pointer is used.
     bool visible() const { return m_visible; }
     void hide();
 
-    // Moves the ring; the first key only shows it, on the first target.
+    // Moves the ring; the first key only shows it, on the screen's main action.
     void navigate(NavKey key);
     // Focuses a target by its button serial or its layer control name (the phone build's
     // screen-reader buttons report what took the focus). False when it is not a target.

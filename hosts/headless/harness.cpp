@@ -186,6 +186,18 @@ void GameHarness::key(int keyCode) {
     player().dispatchPending();
 }
 
+void GameHarness::navigate(NavKey key) {
+    player().postNavigate(key);
+    player().dispatchPending();
+}
+
+void GameHarness::activateFocused() {
+    player().postFocusPress(true);
+    player().dispatchPending();
+    player().postFocusPress(false);
+    player().dispatchPending();
+}
+
 void GameHarness::relaunch() {
     if (m_session) m_session->end();
     m_session.reset();

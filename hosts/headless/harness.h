@@ -53,6 +53,9 @@ class GameHarness {
     void activate();
     void deactivate();
     void key(int keyCode);
+    // The focus ring: move it, and press and release the activation key on it.
+    void navigate(NavKey key);
+    void activateFocused();
     // Ends the app cleanly and starts it again with the same data folder and options.
     void relaunch();
     // The full state as the driver's `state` reply (a JSON object, as text).

@@ -6,8 +6,8 @@
 
 #include "content/loader.h"
 #include "scenes/fail_screens.h"
-#include "shell/story_graph.h"
 #include "scenes/story_map.h"
+#include "shell/story_graph.h"
 
 using namespace mg;
 

@@ -94,7 +94,9 @@ TEST(FocusRing, TabWrapsAndArrowsGoToTheNearestOnThatSide) {
     EXPECT_FALSE(fx.player->focus().visible());
     fx.nav(NavKey::Next);
     EXPECT_TRUE(fx.player->focus().visible());
-    EXPECT_EQ(fx.focused(), "left") << "the first key only shows the ring, on the first target";
+    EXPECT_EQ(fx.focused(), "over") << "the first key only shows the ring, on the largest target";
+    fx.nav(NavKey::Next);
+    EXPECT_EQ(fx.focused(), "left") << "and Tab wraps round to the first in reading order";
 
     struct Step {
         NavKey key;
@@ -115,7 +117,7 @@ TEST(FocusRing, TabWrapsAndArrowsGoToTheNearestOnThatSide) {
 TEST(FocusRing, ActivatesAsAFingerWouldOnTheFocusedButton) {
     FocusFixture fx;
     fx.nav(NavKey::Next);
-    fx.nav(NavKey::Down); // left -> below (the nearest under it)
+    fx.nav(NavKey::Left); // over -> below (the nearest on its left)
     ASSERT_EQ(fx.focused(), "below");
     fx.key(true);
     EXPECT_EQ(fx.log, std::vector<std::string>{"press below"}) << "the press fires as the key goes down";
@@ -150,19 +152,21 @@ TEST(FocusRing, LayerControlIsTappedOnRelease) {
 TEST(FocusRing, FollowsTheScreenAndHidesForThePointer) {
     FocusFixture fx;
     fx.nav(NavKey::Next);
-    fx.nav(NavKey::Right);
+    fx.nav(NavKey::Up);
+    ASSERT_EQ(fx.focused(), "right");
+    fx.nav(NavKey::Left);
     ASSERT_EQ(fx.focused(), "middle");
     fx.player->root()->gotoAndStop(2); // the cover takes the middle button out of reach
-    EXPECT_EQ(fx.focused(), "left") << "a keyboard player lands on the first target of what is left";
+    EXPECT_EQ(fx.focused(), "over") << "a keyboard player lands on the main action of what is left";
 
     // A screen that scrolls with the arrows keeps them from the ring.
     fx.player->stage().addEventListener(EventType::Navigate, &fx, "scroll", [](Event& e) {
         if (e.keyCode == static_cast<int>(NavKey::Right)) e.preventDefault();
     });
     fx.nav(NavKey::Right);
-    EXPECT_EQ(fx.focused(), "left");
-    fx.nav(NavKey::Next);
-    EXPECT_EQ(fx.focused(), "right");
+    EXPECT_EQ(fx.focused(), "over");
+    fx.nav(NavKey::Previous);
+    EXPECT_EQ(fx.focused(), "below");
 
     fx.player->postPointerDown(5, 5);
     fx.player->postPointerUp(5, 5);
@@ -203,10 +207,13 @@ TEST(FocusRing, DrawsTheRingAndTheHandOnAButton) {
     fx.player->draw();
     const auto& items = fx.player->drawList().items;
     ASSERT_EQ(items.size(), before + 2);
+    Rect on = fx.player->focus().current()->rect;
     for (size_t i = before; i < items.size(); ++i) {
         EXPECT_EQ(items[i].fill.a, 0);
-        EXPECT_LT(items[i].x, 100);
-        EXPECT_GT(items[i].x + items[i].w, 200);
+        EXPECT_LT(items[i].x, on.x);
+        EXPECT_LT(items[i].y, on.y);
+        EXPECT_GT(items[i].x + items[i].w, on.x + on.w);
+        EXPECT_GT(items[i].y + items[i].h, on.y + on.h);
     }
 
     // A finger held on the stage itself, off every button.
