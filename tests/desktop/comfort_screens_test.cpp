@@ -80,8 +80,7 @@ TEST(ComfortScreens, FocusRingOnAChoiceAndTheFailCountOutOfForty) {
     ASSERT_TRUE(h.untilFrame(19));
     h.root()->playRoot("firstchoice");
     h.tick(3);
-    h.player().postNavigate(NavKey::Next);
-    h.player().postNavigate(NavKey::Next);
+    h.player().postNavigate(NavKey::Next); // shows the ring on the screen's main action
     h.player().dispatchPending();
     h.tick();
     ASSERT_TRUE(h.player().focus().current());
