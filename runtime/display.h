@@ -25,6 +25,7 @@ class Player;
 class Clip;
 class Button;
 class TextField;
+class Painter;
 
 enum class Kind { Clip, Button, Text };
 
@@ -143,7 +144,7 @@ class Clip : public DisplayObject {
 
     // Art a clip class draws itself, in its own coordinates mapped by `t`, above its content art
     // and below its children (a screen whose picture is computed, such as a scrolled map).
-    virtual void drawExtra(const Transform& t, DrawList& out) const {}
+    virtual void drawExtra(Painter& painter, const Transform& t, float alpha) const {}
 
   private:
     friend class Player;

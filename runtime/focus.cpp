@@ -13,12 +13,19 @@ namespace {
 float cx(const Rect& r) { return r.x + r.w / 2; }
 float cy(const Rect& r) { return r.y + r.h / 2; }
 
+// The button's rectangle on the stage: the box round its four corners.
 Rect stageRect(const Button& b) {
-    Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
-    if (b.placement()) t = t.then(b.placement()->at);
+    Transform t = b.globalTransform();
     const Rect& r = b.rect();
-    float x0 = t.mapX(r.x), y0 = t.mapY(r.y), x1 = t.mapX(r.x + r.w), y1 = t.mapY(r.y + r.h);
-    return {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    Point c[] = {t.map(r.x, r.y), t.map(r.x + r.w, r.y), t.map(r.x, r.y + r.h), t.map(r.x + r.w, r.y + r.h)};
+    float x0 = c[0].x, x1 = x0, y0 = c[0].y, y1 = y0;
+    for (const Point& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // Reading order: rows from the top, left to right within a row.

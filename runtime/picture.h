@@ -11,8 +11,8 @@
 namespace mg {
 
 struct PictureOptions {
-    // Only art that lies inside this rectangle of the clip's own coordinates (a shape's box must
-    // touch it and be no larger than it), so a thumbnail can show one panel of a screen.
+    // Only art that lies inside this rectangle of the clip's own coordinates (each drawn item's
+    // box must touch it and be no larger than it), so a thumbnail can show one panel of a screen.
     const Rect* within = nullptr;
     bool texts = true; // text shapes; a small thumbnail reads better without them
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "runtime/painter.h"
 #include "runtime/picture.h"
 #include "runtime/player.h"
 #include "scenes/comfort_screens.h"
@@ -135,18 +136,18 @@ class StoryMapMain : public Clip {
     }
     ~StoryMapMain() override { unlisten(); }
 
-    void drawExtra(const Transform& t, DrawList& out) const override {
+    void drawExtra(Painter& painter, const Transform& t, float alpha) const override {
         if (currentFrame() != 2) return;
         const ContentLibrary& lib = player().content();
         const SaveRecord& sd = RootTimeline::of(*this).sd;
-        Transform view = t.then(Transform{-m_scrollX, kViewTop - m_scrollY, 1, 1});
+        Transform view = t.then(Transform::translate(-m_scrollX, kViewTop - m_scrollY));
         for (const StoryMapNode& n : m_map.nodes)
-            if (n.parent >= 0) edge(m_map.nodes[size_t(n.parent)], n, view, out);
+            if (n.parent >= 0) edge(m_map.nodes[size_t(n.parent)], n, view, painter);
         for (const StoryMapNode& n : m_map.nodes) {
-            float sx = view.mapX(n.box.x), sy = view.mapY(n.box.y);
-            if (sx > 960 || sy > 540 || sx + n.box.w < 0 || sy + n.box.h < kViewTop) continue; // out of view
-            Transform at = view.then(Transform{n.box.x, n.box.y, 1, 1});
-            picture(lib, n, sd, at, out);
+            Point at = view.map(n.box.x, n.box.y);
+            if (at.x > 960 || at.y > 540 || at.x + n.box.w < 0 || at.y + n.box.h < kViewTop)
+                continue; // out of view
+            picture(lib, n, sd, view.then(Transform::translate(n.box.x, n.box.y)), painter.out());
         }
     }
 
@@ -184,27 +185,22 @@ class StoryMapMain : public Clip {
             o.within = &kFailPicturePanel;
             o.texts = false;
             drawPicture(lib, *fail, n.pictureFrame,
-                        at.then(Transform{-kFailPicturePanel.x * s, -kFailPicturePanel.y * s, s, s}), out, o);
+                        at.then(Transform{s, 0, 0, s, -kFailPicturePanel.x * s, -kFailPicturePanel.y * s}),
+                        out, o);
             break;
         }
         }
     }
 
-    static void line(DrawList& out, const Transform& t, float x0, float y0, float x1, float y1) {
-        DrawItem d;
-        d.op = DrawOp::Line;
-        d.x = t.mapX(x0);
-        d.y = t.mapY(y0);
-        d.w = t.mapX(x1) - d.x;
-        d.h = t.mapY(y1) - d.y;
-        d.stroke = kEdgeColor;
-        d.strokeWidth = kEdgeWidth;
-        out.items.push_back(d);
+    static void line(Painter& out, const Transform& t, float x0, float y0, float x1, float y1) {
+        StrokeStyle st;
+        st.width = kEdgeWidth;
+        out.line(x0, y0, x1, y1, t, kEdgeColor, st);
     }
 
     // From a choice down to its fail screens; along the row to the next choice, or round through
     // the gap between the columns to a path on a row of its own.
-    static void edge(const StoryMapNode& from, const StoryMapNode& to, const Transform& t, DrawList& out) {
+    static void edge(const StoryMapNode& from, const StoryMapNode& to, const Transform& t, Painter& out) {
         float fx = from.box.x + from.box.w / 2, fy = from.box.y + from.box.h / 2;
         float tx = to.box.x + to.box.w / 2, ty = to.box.y + to.box.h / 2;
         if (to.kind == StoryMapNode::Kind::Fail) {

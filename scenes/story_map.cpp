@@ -25,10 +25,10 @@ struct Option {
 class Builder {
   public:
     explicit Builder(const ContentLibrary& content) : m_content(content) {
-        for (auto& f : failScreens())
-            m_fails[f.cls] = f;
-        for (auto& e : endings())
-            m_endings[e.credits] = e.flag;
+        for (const fail::FailRow& f : failCatalogue())
+            m_fails[f.cls] = &f;
+        for (const credits::CreditsRow& e : credits::kCredits)
+            m_endings[e.cls] = e.flag;
         for (auto& s : kStoryLabels)
             m_clipUnder[std::string(s.label)] = std::string(s.clip);
     }
@@ -59,7 +59,7 @@ class Builder {
 
     int addClip(const std::string& cls, const std::string& label, int parent, const std::string& via) {
         if (auto f = m_fails.find(cls); f != m_fails.end()) {
-            StoryMapNode n{Kind::Fail, cls, f->second.flag, via, parent, f->second.holdFrame};
+            StoryMapNode n{Kind::Fail, cls, f->second->flag, via, parent, f->second->frames.hold};
             return push(n);
         }
         if (auto e = m_endings.find(cls); e != m_endings.end())
@@ -171,7 +171,7 @@ class Builder {
     const ContentLibrary& m_content;
     StoryMap m_map;
     std::set<std::string> m_visited;
-    std::map<std::string, FailScreenInfo> m_fails;
+    std::map<std::string, const fail::FailRow*> m_fails;
     std::map<std::string, std::string> m_endings;
     std::map<std::string, std::string> m_clipUnder;
 };

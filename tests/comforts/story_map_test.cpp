@@ -44,12 +44,12 @@ TEST(StoryMap, HangsEveryFailUnderTheChoiceItsRetryReturnsTo) {
     for (auto& n : map.nodes)
         byId[n.id] = &n;
     int fails = 0;
-    for (const FailScreenInfo& f : failScreens()) {
+    for (const fail::FailRow& f : failCatalogue()) {
         ASSERT_TRUE(byId.count(f.cls)) << f.cls << " is not on the map";
         const StoryMapNode& n = *byId[f.cls];
         EXPECT_EQ(n.kind, StoryMapNode::Kind::Fail);
         EXPECT_EQ(n.flag, f.flag);
-        EXPECT_EQ(n.pictureFrame, f.holdFrame);
+        EXPECT_EQ(n.pictureFrame, f.frames.hold);
         ASSERT_GE(n.parent, 0);
         const StoryMapNode& choice = map.nodes[size_t(n.parent)];
         EXPECT_EQ(stopFrameOf(choice.id), stopFrameOf(f.retry)) << f.cls << " hangs under " << choice.id;
