@@ -40,6 +40,7 @@ class WebHost {
     bool start() {
         mgWebMark("mg-main");
         HostOptions options = optionsFromPage();
+        m_manualClock = takeString(mgWebQuery("clock")) == "manual";
         m_session = std::make_unique<Session>(m_platform, options, embeddedContent());
         mgWebMark("mg-content");
         if (!m_session->ok()) {
@@ -65,7 +66,7 @@ class WebHost {
     }
 
     void frame() {
-        if (m_ended) return;
+        if (m_ended || m_manualClock) return;
         Player& p = player();
         double now = emscripten_get_now();
         p.advanceClock(now - m_last);
@@ -90,6 +91,18 @@ class WebHost {
             m_platform.present(p.drawList());
         }
         afterEvents();
+    }
+
+    // With ?clock=manual the game's time moves only here, a frame period per tick, as the
+    // headless driver's `tick` moves it: a test plays the same frames on both.
+    void step(int ticks) {
+        if (m_ended || !m_manualClock) return;
+        Player& p = player();
+        for (int i = 0; i < ticks && !m_ended; ++i) {
+            p.advanceClock(p.stage().framePeriodMs());
+            p.tick();
+            afterEvents();
+        }
     }
 
     // kind: 0 down, 1 up, 2 cancelled (lifted off every button).
@@ -228,7 +241,7 @@ class WebHost {
     Player& player() const { return *m_session->player(); }
 
     // Settings a page address may carry: ?ads=unsupported|empty|ready|test picks the ad
-    // client's mode; nothing else is read from the address.
+    // client's mode, and ?clock=manual stops the game's own clock for a test that steps it.
     HostOptions optionsFromPage() {
         std::string ads = takeString(mgWebQuery("ads"));
         if (ads.empty()) return {};
@@ -288,6 +301,7 @@ class WebHost {
     double m_last = 0, m_due = 0;
     bool m_hidden = false, m_blurred = false, m_active = true;
     bool m_slowLoop = false, m_titleMarked = false, m_ended = false;
+    bool m_manualClock = false;
 };
 
 WebHost* g_host = nullptr;
@@ -302,6 +316,7 @@ EMSCRIPTEN_KEEPALIVE void mg_web_pointer(int kind, float x, float y) { mg::web::
 EMSCRIPTEN_KEEPALIVE void mg_web_key(int code) { mg::web::g_host->key(code); }
 EMSCRIPTEN_KEEPALIVE void mg_web_lifecycle(int what) { mg::web::g_host->lifecycle(what); }
 EMSCRIPTEN_KEEPALIVE void mg_web_redraw() { mg::web::g_host->redraw(); }
+EMSCRIPTEN_KEEPALIVE void mg_web_step(int ticks) { mg::web::g_host->step(ticks); }
 EMSCRIPTEN_KEEPALIVE const char* mg_web_debug_state() { return mg::web::g_host->debugStateText(); }
 }
 
