@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/geometry.h"
+#include "runtime/translations.h"
 
 namespace mg {
 
@@ -119,6 +120,7 @@ class ContentLibrary {
     const std::map<std::string, SoundDef>& sounds() const { return m_sounds; }
     float stageWidth = 960, stageHeight = 540, frameRate = 24;
     std::string rootClass = "RootTimeline";
+    Translations translations; // the content's texts in the other languages
 
   private:
     std::map<std::string, std::shared_ptr<const ClipDef>> m_clips;

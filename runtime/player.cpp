@@ -308,10 +308,17 @@ void Player::draw() {
         m_draw.points.insert(m_draw.points.end(), o.list.points.begin(), o.list.points.end());
         m_draw.contours.insert(m_draw.contours.end(), o.list.contours.begin(), o.list.contours.end());
     }
-    // Texts the content wrote in no particular language are in the game's.
+    // Texts the content wrote in no particular language are in the game's: its own words are
+    // shown in that language where the content translates them; a text field keeps what the
+    // scripts wrote.
     m_draw.language = textLanguage();
-    for (DrawItem& item : m_draw.items)
-        if (item.op == DrawOp::Text && !item.style.lang[0]) setTextLanguage(item.style, m_draw.language);
+    for (DrawItem& item : m_draw.items) {
+        if (item.op != DrawOp::Text || item.style.lang[0]) continue;
+        if (!item.fromField)
+            if (std::string_view t = m_content.translations.find(m_draw.language, item.text); !t.empty())
+                item.text = t;
+        setTextLanguage(item.style, m_draw.language);
+    }
 }
 
 std::string Player::textLanguage() const {
@@ -334,7 +341,10 @@ void Player::drawClip(const Clip& c, const Transform& t) {
         }
         case Kind::Text: {
             auto& tf = static_cast<const TextField&>(*child);
-            if (!tf.hidden() && !tf.text().empty()) emitText(tf.rect(), tf.text(), tf.style(), ct, m_draw);
+            if (!tf.hidden() && !tf.text().empty()) {
+                emitText(tf.rect(), tf.text(), tf.style(), ct, m_draw);
+                m_draw.items.back().fromField = true;
+            }
             break;
         }
         }
