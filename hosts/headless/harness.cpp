@@ -34,9 +34,14 @@ void GameHarness::tick(int n) {
     for (int i = 0; i < n; ++i) {
         Player& p = player();
         p.advanceClock(p.stage().framePeriodMs());
-        p.tick();
+        if (ComfortPacer* c = comforts())
+            c->runPeriod([&] { p.tick(); });
+        else
+            p.tick();
     }
 }
+
+ComfortPacer* GameHarness::comforts() const { return m_session ? m_session->comforts() : nullptr; }
 
 Button* GameHarness::findButton(const std::string& name) const {
     Button* found = nullptr;
@@ -62,10 +67,9 @@ std::vector<Clip*> GameHarness::findClips(const std::string& cls) const {
 
 namespace {
 bool centreOf(const Button& b, float& x, float& y) {
-    Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
-    if (b.placement()) t = t.then(b.placement()->at);
-    x = t.mapX(b.rect().x + b.rect().w / 2);
-    y = t.mapY(b.rect().y + b.rect().h / 2);
+    Point c = b.globalTransform().map(b.rect().x + b.rect().w / 2, b.rect().y + b.rect().h / 2);
+    x = c.x;
+    y = c.y;
     return b.rect().w > 0 && b.rect().h > 0;
 }
 } // namespace
@@ -178,6 +182,18 @@ void GameHarness::deactivate() {
 
 void GameHarness::key(int keyCode) {
     player().postKeyDown(keyCode);
+    player().dispatchPending();
+}
+
+void GameHarness::navigate(NavKey key) {
+    player().postNavigate(key);
+    player().dispatchPending();
+}
+
+void GameHarness::activateFocused() {
+    player().postFocusPress(true);
+    player().dispatchPending();
+    player().postFocusPress(false);
     player().dispatchPending();
 }
 

@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import captions  # noqa: E402
+import comforts  # noqa: E402
 import endings  # noqa: E402
 import fails  # noqa: E402
 import i18n  # noqa: E402
@@ -40,6 +41,7 @@ PO = os.path.join(CHECKOUT, "i18n", "po")
 # Where a text of each built file comes from, for the catalogue's references.
 ORIGINS = {"fails.json": "fails", "scenes.json": "scenes", "timed.json": "scenes", "collectibles.json": "collectibles"}
 OWN = {"fails.json": "tools/content/fails.py", "medals.json": "tools/content/medals.py",
+       "comforts.json": "tools/content/comforts.py",
        "endings.json": "content/src/endings.json", "captions.json": "content/src/captions.json",
        "options.json": "content/src/options.json", "library.json": "content/src/lib"}
 
@@ -92,6 +94,7 @@ def build(tables, src_dir=SRC, po_dir=PO):
     if options:
         files["options.json"] = options
     files["captions.json"] = captions.build(tables, sources, done)
+    files["comforts.json"] = comforts.build(tables, sources)
     lib = library(sources)
     if lib:
         files["library.json"] = lib

@@ -51,7 +51,8 @@ class Extractor:
         self.entries = {}
 
     def add(self, text, origin, note):
-        if not isinstance(text, str) or not text.strip():
+        # A text without a letter ("1/4", "?", "/40") reads the same in every language.
+        if not isinstance(text, str) or not any(c.isalpha() for c in text):
             return
         e = self.entries.setdefault(text, {"origins": [], "notes": []})
         if origin and origin not in e["origins"]:
