@@ -348,8 +348,8 @@ std::string runDriverCommand(GameHarness& h, const std::string& line, const Shot
     // The state's fields follow the reply's own, spliced in as text: reading the state back into
     // a tree would cost time in the size of the stored record, again on every reply.
     if (r.state.size() > 2) {
-        text.pop_back();
-        text += "," + r.state.substr(1);
+        text.back() = ',';
+        text.append(r.state, 1, std::string::npos);
     }
     return text;
 }

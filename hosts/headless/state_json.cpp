@@ -101,8 +101,12 @@ std::string GameHarness::stateJson() const {
     // {...s, "stored": stored, ...rest}
     std::string head = s.dump(-1, ' ', false, json::error_handler_t::replace);
     std::string tail = rest.dump(-1, ' ', false, json::error_handler_t::replace);
-    head.pop_back();
-    return head + ",\"stored\":" + stored + "," + tail.substr(1);
+    head.back() = ',';
+    head += "\"stored\":";
+    head += stored;
+    head += ',';
+    head.append(tail, 1, std::string::npos);
+    return head;
 }
 
 } // namespace mg

@@ -44,8 +44,11 @@ TEST(StorySecrets, OneCrawlReachesEveryLabelEndingFailMedalAndPainting) {
     auto edges = crawlStory(h, 1400, &finds);
 
     auto all = reachable(edges, false);
-    for (auto& [label, frame] : h.player().root()->def().labels)
-        if (label != "adgo") EXPECT_TRUE(all.count(label)) << label << " cannot be reached from the title";
+    for (auto& [label, frame] : h.player().root()->def().labels) {
+        if (label != "adgo") {
+            EXPECT_TRUE(all.count(label)) << label << " cannot be reached from the title";
+        }
+    }
     auto story = reachable(edges, true);
     for (const char* ending : {"bustcredits", "sneakcredits", "epic"})
         EXPECT_TRUE(story.count(ending)) << ending << " cannot be reached going forward";
