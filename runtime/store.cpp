@@ -272,7 +272,10 @@ void LocalStore::flushIfChanged() {
 
 LocalStore& StoreManager::getLocal(const std::string& name) {
     auto& slot = m_stores[name];
-    if (!slot) slot = std::make_unique<LocalStore>(m_platform, name);
+    if (!slot) {
+        if (m_openObserver) m_openObserver(name);
+        slot = std::make_unique<LocalStore>(m_platform, name);
+    }
     return *slot;
 }
 

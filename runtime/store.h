@@ -1,6 +1,7 @@
 // Named local stores: one flat record per name, loaded once per run, written only by flush.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,9 +73,14 @@ class StoreManager {
     LocalStore& getLocal(const std::string& name);
     LocalStore* find(const std::string& name) const;
     void flushAllChanged();
+    // Told of each name just before its store first opens (and reads storage) in this run.
+    void setOpenObserver(std::function<void(const std::string& name)> observer) {
+        m_openObserver = std::move(observer);
+    }
 
   private:
     Platform& m_platform;
+    std::function<void(const std::string&)> m_openObserver;
     std::map<std::string, std::unique_ptr<LocalStore>> m_stores;
 };
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: tools/setup.sh [base|web|desktop-test|fuzz]...
+# Usage: tools/setup.sh [base|web|desktop-test|fuzz|package]...
 set -euo pipefail
 base=(g++ cmake ninja-build pkg-config python3 python3-polib gettext libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev nlohmann-json3-dev
       libgtest-dev libbenchmark-dev libfribidi-dev libunibreak-dev libfontconfig-dev libpng-dev fonts-noto-core fonts-noto-cjk)
 web=(emscripten node-acorn chromium)
 desktoptest=(xvfb xdotool imagemagick)
 fuzz=(clang-14 libclang-rt-14-dev)
+package=(debootstrap dpkg-dev)
 want=()
 for group in "${@:-base}"; do
   case "$group" in
@@ -14,6 +15,7 @@ for group in "${@:-base}"; do
     web) want+=("${web[@]}") ;;
     desktop-test) want+=("${desktoptest[@]}") ;;
     fuzz) want+=("${fuzz[@]}") ;;
+    package) want+=("${package[@]}") ;;
     *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done

@@ -3,13 +3,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "hosts/common/file_storage.h"
-#include "services/rating_prompt.h"
 #include "services/services.h"
-#include "shell/save_record.h"
 
 namespace mg {
 
@@ -77,7 +79,40 @@ std::string_view rest(std::string_view line, int words) {
     return line.substr(i);
 }
 
+// What a fatal signal writes: read by the handler, which may only make system calls.
+const std::string* g_crashText = nullptr;
+char g_crashPath[4096];
+
+extern "C" void writeJournalAndDie(int sig) {
+    if (const std::string* text = g_crashText) {
+        int fd = ::open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            size_t done = 0;
+            while (done < text->size()) {
+                ssize_t n = ::write(fd, text->data() + done, text->size() - done);
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            const char note[] = "# the game crashed here\n";
+            if (::write(fd, note, sizeof note - 1) < 0) {
+            }
+            ::close(fd);
+        }
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
 } // namespace
+
+std::string journalFileName(const std::string& dir, const std::string& what) {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    return (dir.empty() ? std::string(".") : dir) + "/journal-" + stamp + (what.empty() ? "" : "-" + what) + ".txt";
+}
 
 std::optional<Journal> readJournal(std::string_view text, std::string& error) {
     Journal j;
@@ -169,7 +204,8 @@ std::optional<Journal> readJournal(std::string_view text, std::string& error) {
     return j;
 }
 
-JournalRecorder::JournalRecorder(const HostOptions& options, Platform& platform, const std::string& path) {
+JournalRecorder::JournalRecorder(const HostOptions& options, Platform& platform, const std::string& path)
+    : m_platform(platform) {
     if (!path.empty()) {
         m_file = std::fopen(path.c_str(), "w");
         if (!m_file) m_error = "cannot write the journal " + path + ": " + std::strerror(errno);
@@ -178,13 +214,10 @@ JournalRecorder::JournalRecorder(const HostOptions& options, Platform& platform,
     add("option device-lang " + (options.deviceLang.empty() ? platform.deviceLanguage() : options.deviceLang));
     add("option os " + (options.os.empty() ? platform.osDescription() : options.os));
     add("option ads " + (options.ads.empty() ? ServicesConfig{}.adMode : options.ads));
-    for (const std::string& name : {std::string(kSaveStoreName), RatingPrompt::STORE_NAME})
-        if (auto text = platform.storageRead(name))
-            add("store " + name + " " +
-                nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 JournalRecorder::~JournalRecorder() {
+    if (g_crashText == &m_text) g_crashText = nullptr;
     if (m_file) std::fclose(m_file);
 }
 
@@ -200,6 +233,14 @@ void JournalRecorder::add(const std::string& line) {
 }
 
 void JournalRecorder::attach(Player& player) {
+    // A replay puts every store's first text in storage before it starts: what a store held when
+    // it first opened is what storage held at the start, as nothing but the game writes it.
+    player.stores().setOpenObserver([this](const std::string& name) {
+        if (!m_storesSeen.insert(name).second) return;
+        if (auto text = m_platform.storageRead(name))
+            add("store " + name + " " +
+                nlohmann::json(*text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    });
     player.setInputObserver([this](const InputEvent& e, uint64_t frame) {
         std::string line = std::to_string(frame) + " ";
         for (const Name& k : kNames)
@@ -221,6 +262,23 @@ void JournalRecorder::finish(uint64_t frame) {
         std::fclose(m_file);
         m_file = nullptr;
     }
+}
+
+std::string JournalRecorder::writeTo(const std::string& path, uint64_t frame) const {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return "cannot write " + path + ": " + std::strerror(errno);
+    std::string t = text(frame);
+    bool ok = std::fwrite(t.data(), 1, t.size(), f) == t.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? std::string() : "cannot write " + path + ": " + std::strerror(errno);
+}
+
+void JournalRecorder::writeOnCrash(const std::string& path) {
+    if (path.size() >= sizeof g_crashPath) return;
+    std::memcpy(g_crashPath, path.c_str(), path.size() + 1);
+    g_crashText = &m_text;
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        std::signal(sig, writeJournalAndDie);
 }
 
 std::string JournalRecorder::text(uint64_t frame) const {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,14 +48,18 @@ struct Journal {
     uint64_t end = 0; // frames the last launch had run when the journal ended
 };
 
+// A journal's file name for now in a folder: <dir>/journal-YYYYmmdd-HHMMSS[-what].txt
+std::string journalFileName(const std::string& dir, const std::string& what = "");
+
 // Reads a journal; nothing, with `error` naming the line and what is wrong, when it cannot.
 std::optional<Journal> readJournal(std::string_view text, std::string& error);
 
 class JournalRecorder {
   public:
-    // Starts a journal: the options that shape the run and the records storage holds now (call
-    // before the first launch opens them). With a path, every line is written there as it comes,
-    // so the journal survives a crash; the text is kept in memory either way.
+    // Starts a journal with the options that shape the run. Each store the game opens is noted
+    // with what storage held for it, the first time it opens in the run, before the game reads
+    // it. With a path, every line is written there as it comes, so the journal survives a crash;
+    // the text is kept in memory either way.
     JournalRecorder(const HostOptions& options, Platform& platform, const std::string& path = "");
     ~JournalRecorder();
     JournalRecorder(const JournalRecorder&) = delete;
@@ -72,8 +77,16 @@ class JournalRecorder {
     std::string text(uint64_t frame) const;
     const std::string& lines() const { return m_text; }
 
+    // Writes the journal so far to `path`; an error text, or empty when written.
+    std::string writeTo(const std::string& path, uint64_t frame) const;
+    // From now on a crash (a fatal signal: a fault, an abort) writes the journal so far to
+    // `path` before the process dies. One recorder at a time; a later call takes over.
+    void writeOnCrash(const std::string& path);
+
   private:
     void add(const std::string& line);
+    Platform& m_platform;
+    std::set<std::string> m_storesSeen;
     std::string m_text;
     std::FILE* m_file = nullptr;
     std::string m_error;

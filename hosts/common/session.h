@@ -19,7 +19,7 @@ struct HostOptions {
     std::string deviceLang;           // empty: what the platform reports
     std::string os;                   // empty: what the platform reports
     std::string ads = "";             // unsupported, empty, ready, test; empty: the host's default
-    std::string contentDir;           // empty: the built-in default (MG_CONTENT_DIR)
+    std::string contentDir;           // empty: defaultContentDir()
     int width = 0, height = 0;        // desktop window size; 0: default
     std::string journal;              // record the input into this file (a bare name: beside the record)
     std::string replay;               // the driver: play this journal, then read commands
@@ -34,7 +34,9 @@ std::string hostUsage();
 // Where --journal NAME writes: a name without a folder goes in the data folder, beside the record.
 std::string journalPath(const std::string& journal, const std::string& dataDir);
 
-// The folder the content is read from when none is given.
+// The folder the content is read from when none is given: $MARROWGATE_CONTENT, else
+// share/marrowgate/content found beside the program (installed or in the build tree), else
+// content/data of the current folder.
 std::string defaultContentDir();
 
 class Session {

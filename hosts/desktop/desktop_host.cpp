@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -19,6 +21,9 @@ constexpr int kDefaultWidth = 960, kDefaultHeight = 540;
 constexpr int kMaxWaitMs = 250;
 
 // Keys the game listens for. Backspace stands in for a phone's Back key on a keyboard.
+// The key that reports a problem: the session's journal is written beside the save record.
+constexpr SDL_Keycode kReportKey = SDLK_F12;
+
 const std::pair<SDL_Keycode, int> kKeys[] = {
     {SDLK_AC_BACK, KeyCode::Back},
     {SDLK_BACKSPACE, KeyCode::Backspace},
@@ -82,6 +87,14 @@ bool DesktopHost::open() {
         return false;
     }
     m_audio.prepare(m_session->content().sounds());
+    // The session's input is journaled from before the game starts: into --journal's file as it
+    // comes, and in memory for a report (F12) or a crash, either of which writes it beside the
+    // save record.
+    mkdir(dataDir.c_str(), 0700);
+    m_journal = std::make_unique<JournalRecorder>(m_options, *m_platform, journalPath(m_options.journal, dataDir));
+    if (!m_journal->error().empty()) m_platform->debugOutput("Warning: " + m_journal->error());
+    if (m_options.journal.empty()) m_journal->writeOnCrash(journalFileName(dataDir, "crash"));
+    m_journal->attach(*player());
     m_session->start();
     m_loop = std::make_unique<HostLoop>(*player(), nowMs(), false);
     m_loop->setRepaint([this](const DrawList& list) {
@@ -145,6 +158,7 @@ bool DesktopHost::quitting() const {
 void DesktopHost::close() {
     if (m_closed) return;
     m_closed = true;
+    if (m_journal && player()) m_journal->finish(player()->ticks());
     if (m_session) m_session->end();
 }
 
@@ -246,6 +260,10 @@ void DesktopHost::handle(const SDL_Event& e) {
         break;
     }
     case SDL_KEYDOWN:
+        if (e.key.keysym.sym == kReportKey && !e.key.repeat) {
+            reportProblem();
+            break;
+        }
         if (e.key.repeat) break;
         for (auto& [sdlKey, code] : kKeys)
             if (e.key.keysym.sym == sdlKey) input({HostInput::Kind::Key, 0, 0, code});
@@ -253,6 +271,14 @@ void DesktopHost::handle(const SDL_Event& e) {
     default:
         break;
     }
+}
+
+std::string DesktopHost::reportProblem() {
+    if (!m_journal || !player()) return {};
+    std::string path = journalFileName(m_platform->dataDir(), "report");
+    std::string err = m_journal->writeTo(path, player()->ticks());
+    m_platform->debugOutput(err.empty() ? "Journal of this session written to " + path : "Warning: " + err);
+    return err.empty() ? path : std::string();
 }
 
 void DesktopHost::drawAndShow(const DrawList& list) {

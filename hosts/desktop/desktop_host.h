@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/common/host_loop.h"
+#include "hosts/common/journal.h"
 #include "hosts/common/session.h"
 #include "hosts/desktop/audio.h"
 #include "hosts/desktop/desktop_platform.h"
@@ -34,6 +35,10 @@ class DesktopHost {
     void handle(const SDL_Event& e);
     // Ends the game: the exiting event, unsaved changes written.
     void close();
+    // The player asks to report a problem (F12): the journal of this session is written beside
+    // the save record, and a trace line says where. Returns the file, empty when it failed.
+    std::string reportProblem();
+    JournalRecorder* journal() const { return m_journal.get(); }
 
     bool quitting() const;
     const std::string& error() const { return m_error; }
@@ -72,6 +77,7 @@ class DesktopHost {
     Audio m_audio;
     std::unique_ptr<DesktopPlatform> m_platform;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<JournalRecorder> m_journal;
     std::unique_ptr<HostLoop> m_loop;
     std::string m_error;
     bool m_quit = false;

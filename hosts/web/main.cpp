@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/file_storage.h"
 #include "hosts/common/host_loop.h"
+#include "hosts/common/journal.h"
 #include "hosts/common/session.h"
 #include "hosts/web/page.h"
 #include "hosts/web/web_platform.h"
@@ -54,6 +56,14 @@ class WebHost {
         }
         Player& p = player();
         m_platform.attach(&p.stage());
+        // ?journal=NAME records the session's input; the journal is kept in localStorage under
+        // "journal:NAME", beside the record, each time the page is hidden and when it goes away.
+        std::string journal = takeString(mgWebQuery("journal"));
+        if (FileStorage::validName(journal)) {
+            m_journalKey = "journal:" + journal;
+            m_journal = std::make_unique<JournalRecorder>(options, m_platform);
+            m_journal->attach(p);
+        }
         m_session->start();
         if (m_platform.presents() > 0) mgWebMark("mg-first-frame");
         m_start = emscripten_get_now();
@@ -105,6 +115,7 @@ class WebHost {
         switch (what) {
         case 0:
             m_hidden = true;
+            keepJournal();
             break;
         case 1:
             m_hidden = false;
@@ -196,11 +207,17 @@ class WebHost {
         if (m_ended) return;
         m_ended = true;
         mgWebCallBack(-1);
+        if (m_journal) m_journal->finish(player().ticks());
+        keepJournal();
         m_session->end();
     }
 
   private:
     Player& player() const { return *m_session->player(); }
+
+    void keepJournal() {
+        if (m_journal) m_platform.storageWrite(m_journalKey, m_journal->text(player().ticks()));
+    }
     // The host's clock; with the manual clock it stands still and only step() moves the game.
     double now() const { return m_manualClock ? m_start : emscripten_get_now(); }
 
@@ -264,6 +281,8 @@ class WebHost {
     WebPlatform m_platform;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<HostLoop> m_loop;
+    std::unique_ptr<JournalRecorder> m_journal;
+    std::string m_journalKey;
     std::string m_debugText;
     bool m_hidden = false, m_blurred = false;
     bool m_titleMarked = false, m_ended = false;
