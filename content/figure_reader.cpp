@@ -277,9 +277,13 @@ void FigureReader::finish(Shape& sh) {
     for (auto& [k, v] : m_still)
         apply(k, v, m_where);
     for (size_t i = 0; i < sh.keys.size(); ++i) {
-        if (i < m_keys.size())
+        if (i < m_keys.size()) {
+            // A new pose first: the joints named beside it turn from it.
             for (auto& [k, v] : m_keys[i].values)
-                apply(k, v, m_keys[i].at);
+                if (k == "pose") apply(k, v, m_keys[i].at);
+            for (auto& [k, v] : m_keys[i].values)
+                if (k != "pose") apply(k, v, m_keys[i].at);
+        }
         def->keys.push_back(cur);
     }
     // A figure turns and squashes about its feet unless a key says otherwise.
