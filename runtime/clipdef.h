@@ -13,6 +13,7 @@
 #include "runtime/ease.h"
 #include "runtime/geometry.h"
 #include "runtime/pathdata.h"
+#include "runtime/translations.h"
 
 namespace mg {
 
@@ -58,7 +59,7 @@ struct Placement {
     std::string clipClass; // Clip: the class name of the clip definition
     int first = 1;
     int last = 1;
-    Transform at; // position, rotation and scale of the instance in its parent
+    Transform at;                  // position, rotation and scale of the instance in its parent
     float rot = 0, px = 0, py = 0; // the rotation in `at`, in degrees, about the pivot (px, py)
     float alpha = 1;
     // Motion over the parent's frames; when present it gives `at` and `alpha` on each frame.
@@ -171,6 +172,7 @@ class ContentLibrary {
     const std::map<std::string, std::shared_ptr<const SymbolDef>>& symbols() const { return m_symbols; }
     float stageWidth = 960, stageHeight = 540, frameRate = 24;
     std::string rootClass = "RootTimeline";
+    Translations translations; // the content's texts in the other languages
 
   private:
     std::map<std::string, std::shared_ptr<const ClipDef>> m_clips;

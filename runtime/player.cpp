@@ -55,6 +55,8 @@ void Player::start() {
     m_graveyard.clear();
     m_changed = true;
     finishFrame();
+    m_stage.takeRearm(); // the first frame's period starts now, whatever frame 1 set
+    m_nextFrame = m_clock + m_stage.framePeriodMs();
 }
 
 bool Player::shutdown() {
@@ -97,6 +99,113 @@ void Player::postInvoke() {
     });
 }
 void Player::postCall(std::function<void()> fn) { m_queue.push_back(std::move(fn)); }
+
+void Player::postPointerMove(float x, float y) {
+    m_queue.emplace_back([this, x, y] {
+        uint64_t before = hoveredSerial();
+        m_pointerX = x;
+        m_pointerY = y;
+        m_hovering = true;
+        if (hoveredSerial() != before) m_changed = true;
+        Event e(EventType::StageMove);
+        e.stageX = x;
+        e.stageY = y;
+        m_stage.dispatchEvent(e);
+    });
+}
+
+void Player::postPointerLeave() {
+    m_queue.emplace_back([this] {
+        if (hoveredSerial() != 0) m_changed = true;
+        m_hovering = false;
+    });
+}
+
+void Player::postWheel(float deltaY) {
+    m_queue.emplace_back([this, deltaY] {
+        Event e(EventType::Wheel);
+        e.deltaY = deltaY;
+        e.stageX = m_pointerX;
+        e.stageY = m_pointerY;
+        m_stage.dispatchEvent(e);
+    });
+}
+
+void Player::postNavigate(NavKey key) {
+    m_queue.emplace_back([this, key] {
+        Event e(EventType::Navigate, false, true);
+        e.keyCode = static_cast<int>(key);
+        if (m_stage.dispatchEvent(e)) m_focus.navigate(key);
+    });
+}
+
+void Player::postFocusPress(bool down) {
+    m_queue.emplace_back([this, down] {
+        if (down)
+            m_focus.press();
+        else
+            m_focus.release();
+    });
+}
+
+Button* Player::buttonBySerial(uint64_t serial) const {
+    Button* found = nullptr;
+    if (serial == 0) return nullptr;
+    walk([&](DisplayObject& o) {
+        if (!found && o.kind() == Kind::Button && o.serial() == serial) found = static_cast<Button*>(&o);
+    });
+    return found;
+}
+
+void Player::pressButton(uint64_t serial) {
+    Button* b = buttonBySerial(serial);
+    if (!b || !b->onStage()) return;
+    m_downSerial = serial;
+    m_changed = true;
+    Event e(EventType::MouseDown);
+    e.target = b;
+    b->dispatchEvent(e);
+}
+
+void Player::releaseButton() {
+    uint64_t down = m_downSerial;
+    m_downSerial = 0;
+    m_changed = true;
+    Button* b = buttonBySerial(down);
+    if (!b || !b->onStage()) return;
+    Event e(EventType::Click);
+    e.target = b;
+    b->dispatchEvent(e);
+}
+
+uint64_t Player::hoveredSerial() const {
+    if (!m_hovering || !m_overlays.empty()) return 0;
+    Button* b = hitTest(m_pointerX, m_pointerY);
+    return b ? b->serial() : 0;
+}
+
+void Player::setReducedMotion(bool on) {
+    if (on == m_reducedMotion) return;
+    m_reducedMotion = on;
+    m_changed = true;
+}
+
+void Player::setDecoration(const std::string& id, DrawList list) {
+    for (auto& [k, v] : m_decorations)
+        if (k == id) {
+            v = std::move(list);
+            m_changed = true;
+            return;
+        }
+    m_decorations.emplace_back(id, std::move(list));
+    m_changed = true;
+}
+
+void Player::clearDecoration(const std::string& id) {
+    auto n = m_decorations.size();
+    std::erase_if(m_decorations, [&](auto& p) { return p.first == id; });
+    if (n != m_decorations.size()) m_changed = true;
+}
 
 void Player::dispatchPending() {
     bool outer = !m_inTick;
@@ -164,6 +273,58 @@ void Player::advanceClock(double ms) {
     m_sound.expire(m_clock);
 }
 
+StepDue Player::step(double elapsedMs) {
+    advanceClock(elapsedMs);
+    if (m_stage.takeRearm()) m_nextFrame = m_clock + m_stage.framePeriodMs();
+    bool framed = false, delivered = false;
+    if (m_clock >= m_nextFrame) {
+        // A frame of the cadence. When nothing would change it is not run; the cadence goes on.
+        if (needsFrames()) {
+            tick();
+            framed = true;
+        } else if (hasPending()) {
+            dispatchPending();
+            delivered = true;
+        }
+        double period = m_stage.framePeriodMs();
+        if (m_stage.takeRearm()) {
+            m_nextFrame = m_clock + period;
+        } else {
+            m_nextFrame += period;
+            if (m_nextFrame <= m_clock) m_nextFrame = m_clock + period;
+        }
+    } else if (hasPending()) {
+        dispatchPending(); // timers that fell due between frames
+        delivered = true;
+        if (m_stage.takeRearm()) m_nextFrame = m_clock + m_stage.framePeriodMs();
+    }
+    StepDue d = due();
+    d.framed = framed;
+    d.delivered = delivered;
+    return d;
+}
+
+StepDue Player::due() const {
+    StepDue d;
+    d.playing = needsFrames();
+    // A frame-rate write since the last step starts its period now.
+    d.frameAt = m_stage.rearmPending() ? m_clock : m_nextFrame;
+    for (const Timer* t : m_timers)
+        if (t->m_running) d.timerAt = std::min(d.timerAt, t->m_due);
+    return d;
+}
+
+bool Player::needsFrames() const {
+    if (!m_root) return false;
+    if (m_changed || !m_queue.empty() || m_stage.hasEventListener(EventType::EnterFrame)) return true;
+    bool playing = false;
+    walk([&](DisplayObject& o) {
+        if (!playing && o.kind() == Kind::Clip && o.onStage() && static_cast<Clip&>(o).isPlaying())
+            playing = true;
+    });
+    return playing;
+}
+
 void Player::registerTimer(Timer* t) {
     if (std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end()) m_timers.push_back(t);
 }
@@ -175,6 +336,14 @@ void Player::retire(std::unique_ptr<DisplayObject> obj) {
 }
 
 void Player::pointerDown(float x, float y) {
+    m_pointerDown = true;
+    m_pointerX = x;
+    m_pointerY = y;
+    m_changed = true;
+    m_focus.hide(); // the ring is for keys; a pointer player does not need it
+    Event stageEvent(EventType::StageDown);
+    stageEvent.stageX = x;
+    stageEvent.stageY = y;
     if (!m_overlays.empty()) {
         m_overlayDown = true;
         m_downX = x;
@@ -190,9 +359,18 @@ void Player::pointerDown(float x, float y) {
         e.stageY = y;
         b->dispatchEvent(e);
     }
+    m_stage.dispatchEvent(stageEvent);
 }
 
 void Player::pointerUp(float x, float y) {
+    m_pointerDown = false;
+    m_pointerX = x;
+    m_pointerY = y;
+    m_changed = true;
+    Event stageEvent(EventType::StageUp);
+    stageEvent.stageX = x;
+    stageEvent.stageY = y;
+    m_stage.dispatchEvent(stageEvent);
     if (m_overlayDown || !m_overlays.empty()) {
         bool wasDown = m_overlayDown;
         m_overlayDown = false;
@@ -293,25 +471,39 @@ std::vector<std::string> Player::overlayIds() const {
     return out;
 }
 
+void Player::append(const DrawList& list) {
+    int base = static_cast<int>(m_draw.points.size());
+    int contourBase = static_cast<int>(m_draw.contours.size());
+    for (DrawItem item : list.items) {
+        if (item.op == DrawOp::Polygon || item.op == DrawOp::Path) item.pointOffset += base;
+        if (item.op == DrawOp::Path) item.contourOffset += contourBase;
+        m_draw.items.push_back(item);
+    }
+    m_draw.points.insert(m_draw.points.end(), list.points.begin(), list.points.end());
+    m_draw.contours.insert(m_draw.contours.end(), list.contours.begin(), list.contours.end());
+}
+
 void Player::draw() {
     m_draw.clear();
+    m_drawHover = hoveredSerial();
     m_painter.begin(m_draw);
     if (m_root) drawClip(*m_root, Transform{}, 1);
-    for (auto& [id, o] : m_overlays) {
-        int base = static_cast<int>(m_draw.points.size());
-        int contourBase = static_cast<int>(m_draw.contours.size());
-        for (DrawItem item : o.list.items) {
-            if (item.op == DrawOp::Polygon || item.op == DrawOp::Path) item.pointOffset += base;
-            if (item.op == DrawOp::Path) item.contourOffset += contourBase;
-            m_draw.items.push_back(item);
-        }
-        m_draw.points.insert(m_draw.points.end(), o.list.points.begin(), o.list.points.end());
-        m_draw.contours.insert(m_draw.contours.end(), o.list.contours.begin(), o.list.contours.end());
-    }
-    // Texts the content wrote in no particular language are in the game's.
+    for (auto& [id, o] : m_overlays)
+        append(o.list);
+    for (auto& [id, d] : m_decorations)
+        append(d);
+    m_focus.emit(m_draw);
+    // Texts the content wrote in no particular language are in the game's: its own words are
+    // shown in that language where the content translates them; a text field keeps what the
+    // scripts wrote.
     m_draw.language = textLanguage();
-    for (DrawItem& item : m_draw.items)
-        if (item.op == DrawOp::Text && !item.style.lang[0]) setTextLanguage(item.style, m_draw.language);
+    for (DrawItem& item : m_draw.items) {
+        if (item.op != DrawOp::Text || item.style.lang[0]) continue;
+        if (!item.fromField)
+            if (std::string_view t = m_content.translations.find(m_draw.language, item.text); !t.empty())
+                item.text = t;
+        setTextLanguage(item.style, m_draw.language);
+    }
 }
 
 std::string Player::textLanguage() const {
@@ -320,6 +512,7 @@ std::string Player::textLanguage() const {
 
 void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
     drawArt(m_painter, c.def().art, c.currentFrame(), t, alpha);
+    c.drawExtra(m_painter, t, alpha);
     for (auto& child : c.children()) {
         float a = 1;
         Transform ct = t.then(child->placement()->transformAt(c.currentFrame(), &a));
@@ -331,13 +524,19 @@ void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
             break;
         case Kind::Button: {
             auto& b = static_cast<const Button&>(*child);
-            drawButton(m_painter, *b.placement(), b.rect(), b.label(), ct, a);
+            ButtonLook look = b.serial() == m_downSerial  ? ButtonLook::Pressed
+                              : b.serial() == m_drawHover ? ButtonLook::Hover
+                                                          : ButtonLook::Idle;
+            drawButton(m_painter, *b.placement(), b.rect(), b.label(), ct, a, look);
             break;
         }
         case Kind::Text: {
             auto& tf = static_cast<const TextField&>(*child);
-            if (!tf.hidden() && !tf.text().empty())
+            if (!tf.hidden() && !tf.text().empty()) {
+                const size_t before = m_draw.items.size();
                 emitText(tf.rect(), tf.text(), tf.style(), ct, m_draw, std::min(a, 1.0f));
+                if (m_draw.items.size() > before) m_draw.items.back().fromField = true;
+            }
             break;
         }
         }

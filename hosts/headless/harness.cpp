@@ -34,9 +34,14 @@ void GameHarness::tick(int n) {
     for (int i = 0; i < n; ++i) {
         Player& p = player();
         p.advanceClock(p.stage().framePeriodMs());
-        p.tick();
+        if (ComfortPacer* c = comforts())
+            c->runPeriod([&] { p.tick(); });
+        else
+            p.tick();
     }
 }
+
+ComfortPacer* GameHarness::comforts() const { return m_session ? m_session->comforts() : nullptr; }
 
 Button* GameHarness::findButton(const std::string& name) const {
     Button* found = nullptr;
@@ -177,6 +182,18 @@ void GameHarness::deactivate() {
 
 void GameHarness::key(int keyCode) {
     player().postKeyDown(keyCode);
+    player().dispatchPending();
+}
+
+void GameHarness::navigate(NavKey key) {
+    player().postNavigate(key);
+    player().dispatchPending();
+}
+
+void GameHarness::activateFocused() {
+    player().postFocusPress(true);
+    player().dispatchPending();
+    player().postFocusPress(false);
     player().dispatchPending();
 }
 

@@ -11,6 +11,9 @@ void mgWebSetStage(float width, float height);
 void mgWebSetScaleMode(int mode, int autoOrients); // mode: 0 exact fit, 1 show all, 2 no scale
 void mgWebListenKey(const char* name, int code);   // a KeyboardEvent.key the game listens for
 void mgWebListen();
+// The page calls the game's mg_web_frame once: 0 on the display's next refresh, ms > 0 after that
+// many milliseconds, -1 never (a call asked for before is dropped either way).
+void mgWebCallBack(double ms);
 void mgWebFatal(const char* text);
 void mgWebClose();
 void mgWebReady();
@@ -20,7 +23,7 @@ char* mgWebQuery(const char* key); // a parameter of the page's address, or null
 // Drawing (js/draw.js) and sound (js/audio.js).
 void mgWebSetTextLanguage(const char* code); // the page's language: the frame's
 void mgWebAddLanguage(const char* code);     // the next entry of the page's list of text languages
-void mgWebPresent(const void* items, int count, const float* points);
+void mgWebPresent(const void* items, int count, const float* points, const int* contours);
 void mgWebAudioPlay(int channel, float freq, float freq2, int wave, float ms, float gain);
 void mgWebAudioStop(int channel);
 void mgWebAudioVolume(double volume);
