@@ -23,9 +23,9 @@ struct Channel {
     float ShapeKey::*field;
 };
 constexpr Channel kChannels[] = {
-    {"x", &ShapeKey::x},     {"y", &ShapeKey::y},   {"w", &ShapeKey::w},   {"h", &ShapeKey::h},
+    {"x", &ShapeKey::x},         {"y", &ShapeKey::y},     {"w", &ShapeKey::w},   {"h", &ShapeKey::h},
     {"alpha", &ShapeKey::alpha}, {"rot", &ShapeKey::rot}, {"sx", &ShapeKey::sx}, {"sy", &ShapeKey::sy},
-    {"px", &ShapeKey::px},   {"py", &ShapeKey::py},
+    {"px", &ShapeKey::px},       {"py", &ShapeKey::py},
 };
 
 const Channel* channel(const std::string& name) {
@@ -100,10 +100,12 @@ bool readKeys(const json& v, const std::string& where, const ShapeKey& initial, 
             }
             const Channel* c = channel(kk);
             if (!c) {
-                if (!extra || !extra(keys.size(), kk, kv, at)) errors.push_back(at + ": unknown \"" + kk + "\"");
+                if (!extra || !extra(keys.size(), kk, kv, at))
+                    errors.push_back(at + ": unknown \"" + kk + "\"");
                 continue;
             }
-            if (!channelValue(kk, kv, sk.*(c->field), error)) errors.push_back(at + ": \"" + kk + "\" " + error);
+            if (!channelValue(kk, kv, sk.*(c->field), error))
+                errors.push_back(at + ": \"" + kk + "\" " + error);
         }
         keys.push_back(sk);
         prev = sk;
@@ -176,11 +178,12 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
         return false;
     }
     static const std::map<std::string, ShapeType> types = {
-        {"rect", ShapeType::Rect},     {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
-        {"poly", ShapeType::Polygon},  {"text", ShapeType::Text},       {"figure", ShapeType::Figure},
-        {"path", ShapeType::Path},     {"group", ShapeType::Group},     {"symbol", ShapeType::Symbol}};
+        {"rect", ShapeType::Rect},    {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
+        {"poly", ShapeType::Polygon}, {"text", ShapeType::Text},       {"figure", ShapeType::Figure},
+        {"path", ShapeType::Path},    {"group", ShapeType::Group},     {"symbol", ShapeType::Symbol}};
     if (!s.contains("type") || !s["type"].is_string() || !types.count(s["type"].get<std::string>())) {
-        error(where + ": \"type\" must be one of rect, ellipse, line, poly, text, figure, path, group, symbol");
+        error(where +
+              ": \"type\" must be one of rect, ellipse, line, poly, text, figure, path, group, symbol");
         return false;
     }
     sh.type = types.at(s["type"].get<std::string>());
@@ -275,11 +278,13 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
     if (sh.keys.empty()) sh.keys.push_back(still);
     settlePivots(sh.keys);
     if (figure) figure->finish(sh);
-    if (sh.first < 1 || sh.first > sh.last) error(where + ": first and last must be frames from 1, first up to last");
+    if (sh.first < 1 || sh.first > sh.last)
+        error(where + ": first and last must be frames from 1, first up to last");
     if (sh.type == ShapeType::Polygon && sh.points.empty()) error(where + ": a poly needs points");
     if (sh.type == ShapeType::Text && sh.text.empty()) error(where + ": a text shape needs text");
     if (sh.type == ShapeType::Text && !s.contains("align")) sh.style.align = Align::Center;
-    if (sh.type == ShapeType::Path && !s.contains("d")) error(where + ": a path needs \"d\", its SVG path data");
+    if (sh.type == ShapeType::Path && !s.contains("d"))
+        error(where + ": a path needs \"d\", its SVG path data");
     if (sh.type == ShapeType::Group && !s.contains("art")) error(where + ": a group needs \"art\"");
     if (sh.type == ShapeType::Symbol) {
         if (symbolName.empty()) {
@@ -302,14 +307,19 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
 bool readPlacementMotion(Placement& pl, const std::string& k, const json& v, const std::string& where,
                          std::vector<std::string>& errors) {
     if (k == "keys") return true; // read by finishPlacementMotion, once the values that start them are known
-    float* field = k == "rot" ? &pl.rot : k == "px" ? &pl.px : k == "py" ? &pl.py : k == "alpha" ? &pl.alpha : nullptr;
+    float* field = k == "rot"     ? &pl.rot
+                   : k == "px"    ? &pl.px
+                   : k == "py"    ? &pl.py
+                   : k == "alpha" ? &pl.alpha
+                                  : nullptr;
     if (!field) return false;
     std::string err;
     if (!channelValue(k, v, *field, err)) errors.push_back(where + ": \"" + k + "\" " + err);
     return true;
 }
 
-void finishPlacementMotion(Placement& pl, const json& p, const std::string& where, std::vector<std::string>& errors) {
+void finishPlacementMotion(Placement& pl, const json& p, const std::string& where,
+                           std::vector<std::string>& errors) {
     // x, y, sx and sy are already in `at`; rot turns it about the pivot.
     if (!p.contains("keys")) {
         pl.at = Transform::place(pl.at.tx, pl.at.ty, pl.rot, pl.at.a, pl.at.d, pl.px, pl.py);

@@ -31,13 +31,13 @@ bool readShape(ArtContext& cx, const nlohmann::json& s, const std::string& where
 // `initial`. Names no shape key has go to `extra` (key index, name, value, the key's place for
 // messages), which says whether it took them.
 using ExtraKey = std::function<bool(size_t, const std::string&, const nlohmann::json&, const std::string&)>;
-bool readKeys(const nlohmann::json& v, const std::string& where, const ShapeKey& initial, std::vector<ShapeKey>& keys,
-              std::vector<std::string>& errors, const ExtraKey& extra = {});
+bool readKeys(const nlohmann::json& v, const std::string& where, const ShapeKey& initial,
+              std::vector<ShapeKey>& keys, std::vector<std::string>& errors, const ExtraKey& extra = {});
 
 // A placement's key `k` for its motion (rot, px, py, alpha, keys). False when the key is not one
 // of them; true when it is (any mistake is in `errors`).
-bool readPlacementMotion(Placement& pl, const std::string& k, const nlohmann::json& v, const std::string& where,
-                         std::vector<std::string>& errors);
+bool readPlacementMotion(Placement& pl, const std::string& k, const nlohmann::json& v,
+                         const std::string& where, std::vector<std::string>& errors);
 // After all of a placement's keys `p`: turns its still values into `at`, or checks its keys.
 void finishPlacementMotion(Placement& pl, const nlohmann::json& p, const std::string& where,
                            std::vector<std::string>& errors);

@@ -74,7 +74,8 @@ bool readPart(ArtContext& cx, const json& v, bool hold, const std::string& where
             out.behind = v["behind"].get<bool>();
         art.erase("behind");
     }
-    if (v.contains("type")) cx.errors->push_back(where + ": a part is always a symbol; give \"symbol\", not \"type\"");
+    if (v.contains("type"))
+        cx.errors->push_back(where + ": a part is always a symbol; give \"symbol\", not \"type\"");
     art["type"] = "symbol";
     readShape(cx, art, where, out.art);
     return cx.errors->size() == before;
@@ -123,7 +124,8 @@ bool readCharacter(ArtContext& cx, const std::string& name, const json& v, const
     return cx.errors->size() == before;
 }
 
-bool readPose(ArtContext& cx, const std::string& name, const json& v, const std::string& where, RigPose& out) {
+bool readPose(ArtContext& cx, const std::string& name, const json& v, const std::string& where,
+              RigPose& out) {
     size_t before = cx.errors->size();
     out.name = name;
     if (!v.is_object()) {
@@ -133,14 +135,17 @@ bool readPose(ArtContext& cx, const std::string& name, const json& v, const std:
     Angles base{};
     if (v.contains("base")) {
         std::string err;
-        const RigPose* b = v["base"].is_string() && cx.pose ? cx.pose(v["base"].get<std::string>(), err) : nullptr;
+        const RigPose* b =
+            v["base"].is_string() && cx.pose ? cx.pose(v["base"].get<std::string>(), err) : nullptr;
         if (!b)
-            cx.errors->push_back(where + ": \"base\" must name a pose" + (err.empty() ? "" : " (" + err + ")"));
+            cx.errors->push_back(where + ": \"base\" must name a pose" +
+                                 (err.empty() ? "" : " (" + err + ")"));
         else
             base = b->at(1);
     }
     if (!v.contains("cycle")) {
-        if (v.contains("keys")) cx.errors->push_back(where + ": \"keys\" belong to a cycle; give \"cycle\" too");
+        if (v.contains("keys"))
+            cx.errors->push_back(where + ": \"keys\" belong to a cycle; give \"cycle\" too");
         Angles a = base;
         boneAngles(cx, v, where, a, {"base", "keys"});
         out.keys.push_back({1, a});
@@ -169,14 +174,16 @@ bool readPose(ArtContext& cx, const std::string& name, const json& v, const std:
         int f = key["f"].get<int>();
         std::string at = where + ": key at frame " + std::to_string(f);
         if (f <= lastFrame || f > out.cycle)
-            cx.errors->push_back(at + ": keys go forward, from 1 to the cycle's " + std::to_string(out.cycle));
+            cx.errors->push_back(at + ": keys go forward, from 1 to the cycle's " +
+                                 std::to_string(out.cycle));
         lastFrame = f;
         Angles a = prev;
         boneAngles(cx, key, at, a, {"f"});
         out.keys.push_back({f, a});
         prev = a;
     }
-    if (!out.keys.empty() && out.keys.front().first != 1) cx.errors->push_back(where + ": a cycle's first key is on frame 1");
+    if (!out.keys.empty() && out.keys.front().first != 1)
+        cx.errors->push_back(where + ": a cycle's first key is on frame 1");
     return cx.errors->size() == before;
 }
 
@@ -190,7 +197,8 @@ bool FigureReader::shapeKey(const std::string& k, const json& v) {
         if (!v.is_string())
             error(m_where + ": \"character\" must be a character's name");
         else if (!(m_character = m_cx.character ? m_cx.character(v.get<std::string>(), err) : nullptr))
-            error(m_where + ": character " + v.get<std::string>() + ": " + (err.empty() ? "is not defined" : err));
+            error(m_where + ": character " + v.get<std::string>() + ": " +
+                  (err.empty() ? "is not defined" : err));
         return true;
     }
     if (k == "wear" || k == "hold") {
@@ -230,8 +238,8 @@ const RigPose* FigureReader::pose(const std::string& name, const std::string& at
     std::string err;
     const RigPose* p = m_cx.pose ? m_cx.pose(name, err) : builtinPose(name);
     if (!p)
-        error(at + ": pose \"" + name + "\" " + (err.empty() ? "is not defined" : err) + " (the rig's own: " +
-              poseList() + ")");
+        error(at + ": pose \"" + name + "\" " + (err.empty() ? "is not defined" : err) +
+              " (the rig's own: " + poseList() + ")");
     return p;
 }
 

@@ -82,7 +82,8 @@ class Loader {
                 }
                 for (auto& [name, item] : val.items()) {
                     if (table.count(name)) {
-                        error(file + ": " + what + " " + name + ": defined again (first in " + table[name].file + ")");
+                        error(file + ": " + what + " " + name + ": defined again (first in " +
+                              table[name].file + ")");
                         continue;
                     }
                     table[name] = Raw{item, file, {}, {}};
@@ -95,8 +96,8 @@ class Loader {
                 }
                 for (auto& [name, sym] : val.items()) {
                     if (m_rawSymbols.count(name)) {
-                        error(file + ": symbol " + name + ": defined again (first in " + m_rawSymbols[name].file +
-                              ")");
+                        error(file + ": symbol " + name + ": defined again (first in " +
+                              m_rawSymbols[name].file + ")");
                         continue;
                     }
                     if (!sym.is_object()) {
@@ -224,7 +225,8 @@ class Loader {
     void readTranslations(const std::string& file, const json& t) {
         const std::string where = file + ": translations";
         if (!t.is_object() || !t.contains("sources") || !t["sources"].is_array())
-            return error(where + ": must be an object with \"sources\", the texts, and one list per language");
+            return error(where +
+                         ": must be an object with \"sources\", the texts, and one list per language");
         const json& sources = t["sources"];
         for (const json& s : sources)
             if (!s.is_string() || s.get_ref<const std::string&>().empty())
@@ -236,8 +238,8 @@ class Loader {
                 continue;
             }
             if (!texts.is_array() || texts.size() != sources.size()) {
-                error(where + ": " + lang + ": must list one text per source (" + std::to_string(sources.size()) +
-                      ")");
+                error(where + ": " + lang + ": must list one text per source (" +
+                      std::to_string(sources.size()) + ")");
                 continue;
             }
             for (size_t i = 0; i < texts.size(); ++i) {
@@ -246,7 +248,8 @@ class Loader {
                     continue;
                 }
                 const std::string& text = texts[i].get_ref<const std::string&>();
-                if (!text.empty()) m_out.translations.add(lang, sources[i].get_ref<const std::string&>(), text);
+                if (!text.empty())
+                    m_out.translations.add(lang, sources[i].get_ref<const std::string&>(), text);
             }
         }
     }
@@ -446,7 +449,8 @@ class Loader {
     void readShape(ClipDef& def, const json& s, const std::string& file, size_t index) {
         ArtContext cx = artContext();
         Shape sh;
-        if (content::readShape(cx, s, file + ": clip " + def.name + ": art[" + std::to_string(index) + "]", sh))
+        if (content::readShape(cx, s, file + ": clip " + def.name + ": art[" + std::to_string(index) + "]",
+                               sh))
             def.art.push_back(std::move(sh));
     }
 
@@ -473,7 +477,9 @@ class Loader {
         ArtContext cx = artContext();
         size_t before = errors.size();
         readPose(cx, name, it->second.obj, it->second.file + ": pose " + name, *def);
-        return m_poses[name] = finishBuilding("pose " + name, errors.size() == before, err) ? m_out.addPose(def) : nullptr;
+        return m_poses[name] = finishBuilding("pose " + name, errors.size() == before, err)
+                                   ? m_out.addPose(def)
+                                   : nullptr;
     }
 
     const CharacterDef* character(const std::string& name, std::string& err) {
@@ -488,8 +494,9 @@ class Loader {
         ArtContext cx = artContext();
         size_t before = errors.size();
         readCharacter(cx, name, it->second.obj, it->second.file + ": character " + name, *def);
-        return m_characters[name] =
-                   finishBuilding("character " + name, errors.size() == before, err) ? m_out.addCharacter(def) : nullptr;
+        return m_characters[name] = finishBuilding("character " + name, errors.size() == before, err)
+                                        ? m_out.addCharacter(def)
+                                        : nullptr;
     }
 
     // Starts building a named definition; false (with `err`) when it is already being built,

@@ -98,11 +98,11 @@ struct Shape {
     float strokeWidth = 0;
     LineCap cap = LineCap::Round;
     LineJoin join = LineJoin::Round;
-    std::vector<ShapeKey> keys; // at least one
-    std::vector<float> points;  // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
-    std::string text;           // Text
-    TextStyle style;            // Text
-    std::string pose;           // Figure: the pose named on the shape itself
+    std::vector<ShapeKey> keys;               // at least one
+    std::vector<float> points;                // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
+    std::string text;                         // Text
+    TextStyle style;                          // Text
+    std::string pose;                         // Figure: the pose named on the shape itself
     std::shared_ptr<const FigureDef> figure;  // Figure: its rig keys, face and parts
     std::shared_ptr<const PathGeometry> path; // Path: flattened outline, relative to (x, y)
     std::vector<Shape> children;              // Group: its art, in its own coordinates

@@ -165,7 +165,8 @@ void Painter::beginStrokes(Color color) {
     if (m_stroking && !m_legacy) beginItem(color);
 }
 
-void Painter::addStroke(const float* xy, int count, bool closed, const Transform& t, const StrokeStyle& style) {
+void Painter::addStroke(const float* xy, int count, bool closed, const Transform& t,
+                        const StrokeStyle& style) {
     if (!m_stroking || !(style.width > 0) || count < 1) return;
     if (m_legacy) return legacyLines(xy, count, closed, t, m_strokeColor, style.width);
     // Mapped to the stage first, so joins and caps are round on screen whatever the transform.

@@ -95,9 +95,17 @@ std::vector<RigPose> makeBuiltins() {
     walk.name = "walk";
     walk.cycle = 12;
     walk.keys = {
-        {1, angles({{B::Torso, 4},          {B::UpperLegFront, 28}, {B::LowerLegFront, -4}, {B::FootFront, 5},
-                    {B::UpperLegBack, -22}, {B::LowerLegBack, -18}, {B::FootBack, -10},     {B::UpperArmFront, -22},
-                    {B::LowerArmFront, 12}, {B::UpperArmBack, 24},  {B::LowerArmBack, 18}})},
+        {1, angles({{B::Torso, 4},
+                    {B::UpperLegFront, 28},
+                    {B::LowerLegFront, -4},
+                    {B::FootFront, 5},
+                    {B::UpperLegBack, -22},
+                    {B::LowerLegBack, -18},
+                    {B::FootBack, -10},
+                    {B::UpperArmFront, -22},
+                    {B::LowerArmFront, 12},
+                    {B::UpperArmBack, 24},
+                    {B::LowerArmBack, 18}})},
         {4, angles({{B::Torso, 4},
                     {B::UpperLegFront, 5},
                     {B::LowerLegFront, -6},
@@ -107,9 +115,17 @@ std::vector<RigPose> makeBuiltins() {
                     {B::LowerArmFront, 10},
                     {B::UpperArmBack, 4},
                     {B::LowerArmBack, 12}})},
-        {7, angles({{B::Torso, 4},          {B::UpperLegFront, -22}, {B::LowerLegFront, -18}, {B::FootFront, -10},
-                    {B::UpperLegBack, 28},  {B::LowerLegBack, -4},   {B::FootBack, 5},        {B::UpperArmFront, 24},
-                    {B::LowerArmFront, 18}, {B::UpperArmBack, -22},  {B::LowerArmBack, 12}})},
+        {7, angles({{B::Torso, 4},
+                    {B::UpperLegFront, -22},
+                    {B::LowerLegFront, -18},
+                    {B::FootFront, -10},
+                    {B::UpperLegBack, 28},
+                    {B::LowerLegBack, -4},
+                    {B::FootBack, 5},
+                    {B::UpperArmFront, 24},
+                    {B::LowerArmFront, 18},
+                    {B::UpperArmBack, -22},
+                    {B::LowerArmBack, 12}})},
         {10, angles({{B::Torso, 4},
                      {B::UpperLegFront, 14},
                      {B::LowerLegFront, -55},
@@ -125,12 +141,26 @@ std::vector<RigPose> makeBuiltins() {
     run.name = "run";
     run.cycle = 8;
     run.keys = {
-        {1, angles({{B::Torso, 14},         {B::Neck, -6},          {B::UpperLegFront, 45},  {B::LowerLegFront, -15},
-                    {B::UpperLegBack, -35}, {B::LowerLegBack, -75}, {B::UpperArmFront, -40}, {B::LowerArmFront, 85},
-                    {B::UpperArmBack, 45},  {B::LowerArmBack, 80}})},
-        {5, angles({{B::Torso, 14},         {B::Neck, -6},          {B::UpperLegFront, -35}, {B::LowerLegFront, -75},
-                    {B::UpperLegBack, 45},  {B::LowerLegBack, -15}, {B::UpperArmFront, 45},  {B::LowerArmFront, 80},
-                    {B::UpperArmBack, -40}, {B::LowerArmBack, 85}})},
+        {1, angles({{B::Torso, 14},
+                    {B::Neck, -6},
+                    {B::UpperLegFront, 45},
+                    {B::LowerLegFront, -15},
+                    {B::UpperLegBack, -35},
+                    {B::LowerLegBack, -75},
+                    {B::UpperArmFront, -40},
+                    {B::LowerArmFront, 85},
+                    {B::UpperArmBack, 45},
+                    {B::LowerArmBack, 80}})},
+        {5, angles({{B::Torso, 14},
+                    {B::Neck, -6},
+                    {B::UpperLegFront, -35},
+                    {B::LowerLegFront, -75},
+                    {B::UpperLegBack, 45},
+                    {B::LowerLegBack, -15},
+                    {B::UpperArmFront, 45},
+                    {B::LowerArmFront, 80},
+                    {B::UpperArmBack, -40},
+                    {B::LowerArmBack, 85}})},
     };
     out.push_back(run);
     out.push_back(still("jump", angles({{B::UpperArmFront, 160},
@@ -246,11 +276,16 @@ const FaceLook kFaces[] = {
      4,
      false},
     /* Angry */
-    {Eyes::Dot, {-0.14f, -0.5f, 0.16f, -0.34f, 0.34f, -0.34f, 0.64f, -0.5f}, {0.08f, 0.52f, 0.3f, 0.4f, 0.52f, 0.52f}, 3, false},
+    {Eyes::Dot,
+     {-0.14f, -0.5f, 0.16f, -0.34f, 0.34f, -0.34f, 0.64f, -0.5f},
+     {0.08f, 0.52f, 0.3f, 0.4f, 0.52f, 0.52f},
+     3,
+     false},
     /* Sleep */ {Eyes::Closed, {}, {0.2f, 0.45f, 0.4f, 0.45f}, 2, false},
     /* None */ {Eyes::None, {}, {}, 0, false},
 };
-const char* const kFaceNames[] = {"neutral", "happy", "surprise", "smug", "pain", "scared", "angry", "sleep", "none"};
+const char* const kFaceNames[] = {"neutral", "happy", "surprise", "smug", "pain",
+                                  "scared",  "angry", "sleep",    "none"};
 
 void dot(Painter& p, const Transform& t, float x, float y, float r, Color c) {
     p.ellipse(x - r, y - r, 2 * r, 2 * r, t, c, Color{0, 0, 0, 0}, 0);
@@ -306,7 +341,9 @@ void drawFace(Painter& p, const Transform& head, Face face, bool blink, Color in
 }
 
 // Bones whose parts are drawn over the front arm, with it.
-bool onFrontArm(Bone b) { return b == Bone::UpperArmFront || b == Bone::LowerArmFront || b == Bone::HandFront; }
+bool onFrontArm(Bone b) {
+    return b == Bone::UpperArmFront || b == Bone::LowerArmFront || b == Bone::HandFront;
+}
 
 // Where a part hangs on its bone: the head's centre, a hand's grip at its end, else the joint it
 // starts from.
@@ -440,7 +477,8 @@ Transform figureTransform(const ShapeKey& k, const Skeleton& sk) {
     float sq = sk.squash > 0.05f ? sk.squash : 0.05f;
     float fx = sk.flip ? -1.0f : 1.0f;
     // Feet on the box's bottom edge, hip over its middle; squash about the feet.
-    return Transform::translate(w / 2, h).then(Transform::scale(fx * h / sq, h * sq))
+    return Transform::translate(w / 2, h)
+        .then(Transform::scale(fx * h / sq, h * sq))
         .then(Transform::translate(0, -sk.lowest));
 }
 

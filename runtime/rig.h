@@ -67,8 +67,8 @@ struct FigureKey {
     const RigPose* pose = nullptr;
     Angles joints; // not a number: the pose's angle
     Face face = Face::Neutral;
-    bool flip = false;  // facing left
-    float squash = 1;   // height scale about the feet, the width the inverse (1: none)
+    bool flip = false; // facing left
+    float squash = 1;  // height scale about the feet, the width the inverse (1: none)
     FigureKey() { joints.fill(std::numeric_limits<float>::quiet_NaN()); }
 };
 
@@ -84,7 +84,7 @@ struct FigureDef {
     std::vector<FigureKey> keys; // one for each of the shape's keys, on the same frames
     std::vector<FigurePart> parts;
     Color head{255, 255, 255, 255}; // the head's fill
-    bool blink = false;              // open eyes close for two frames now and then
+    bool blink = false;             // open eyes close for two frames now and then
 };
 
 // A character: the look a figure starts from (the hero, a guard, a knight).
@@ -120,6 +120,7 @@ void poseFigure(const Shape& s, int frame, Skeleton& out);
 Transform figureTransform(const ShapeKey& k, const Skeleton& sk);
 // The transform from a bone's own coordinates (in px of a 140 px figure) to the shape's.
 Transform boneTransform(const ShapeKey& k, const Skeleton& sk, Bone bone);
-void drawFigure(Painter& painter, const Shape& s, const ShapeKey& k, int frame, const Transform& t, float alpha);
+void drawFigure(Painter& painter, const Shape& s, const ShapeKey& k, int frame, const Transform& t,
+                float alpha);
 
 } // namespace mg

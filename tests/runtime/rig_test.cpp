@@ -16,8 +16,8 @@ namespace {
 struct Lib {
     ContentLibrary lib;
     explicit Lib(const std::string& a) {
-        auto r = content::loadTexts({{"index.json", R"({"stage": {"root": "Root"}, "files": ["a.json"]})"}, {"a.json", a}},
-                                    lib);
+        auto r = content::loadTexts(
+            {{"index.json", R"({"stage": {"root": "Root"}, "files": ["a.json"]})"}, {"a.json", a}}, lib);
         EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
     }
     const Shape& art(size_t i) const { return lib.clip("Root")->art.at(i); }
@@ -63,7 +63,8 @@ TEST(Rig, JointsTweenTheShorterWayRound) {
     // Half way from 170 to -170 is 180, not 0: the torso points down, not up.
     EXPECT_NEAR(wrapDeg(sk.world[size_t(Bone::Torso)]), 90, 0.01f);
     // A turn of 110 is shorter as it is: 45 on the way.
-    EXPECT_NEAR(wrapDeg(sk.world[size_t(Bone::UpperArmFront)] - sk.world[size_t(Bone::Torso)]), wrapDeg(180 - 45), 0.01f);
+    EXPECT_NEAR(wrapDeg(sk.world[size_t(Bone::UpperArmFront)] - sk.world[size_t(Bone::Torso)]),
+                wrapDeg(180 - 45), 0.01f);
     poseFigure(l.art(0), 11, sk);
     EXPECT_NEAR(wrapDeg(sk.world[size_t(Bone::Torso)]), wrapDeg(-90 - 170), 0.01f);
 }
@@ -80,8 +81,9 @@ TEST(Rig, APropFollowsTheHandThatHoldsIt) {
         ShapeKey k = interpolate(fig, frame);
         Skeleton sk;
         poseFigure(fig, frame, sk);
-        Point hand = keyTransform(k).then(figureTransform(k, sk)).map(sk.end[size_t(Bone::HandFront)].x,
-                                                                     sk.end[size_t(Bone::HandFront)].y);
+        Point hand = keyTransform(k)
+                         .then(figureTransform(k, sk))
+                         .map(sk.end[size_t(Bone::HandFront)].x, sk.end[size_t(Bone::HandFront)].y);
         DrawList list = drawn(fig, frame);
         Rect prop = boundsOf(list, kProp);
         ASSERT_GT(prop.w, 0) << "frame " << frame;
@@ -98,7 +100,8 @@ TEST(Rig, APropFollowsTheHandThatHoldsIt) {
 }
 
 TEST(Rig, SquashKeepsTheFeetOnTheFloor) {
-    Lib l(R"({"clips": {"Root": {"frames": 10, "art": [{"type": "figure", "x": 100, "y": 100, "w": 60, "h": 140,
+    Lib l(
+        R"({"clips": {"Root": {"frames": 10, "art": [{"type": "figure", "x": 100, "y": 100, "w": 60, "h": 140,
         "keys": [{"f": 1}, {"f": 3, "squash": 0.8}, {"f": 5, "squash": 1.05}]}]}}})");
     Rect stand = boundsOf(drawn(l.art(0), 1), kInk);
     Rect squat = boundsOf(drawn(l.art(0), 3), kInk);
@@ -107,7 +110,8 @@ TEST(Rig, SquashKeepsTheFeetOnTheFloor) {
     EXPECT_NEAR(squat.h / stand.h, 0.8f, 0.03f);
     EXPECT_GT(squat.w, stand.w) << "what a squash takes from the height it gives to the width";
     EXPECT_GT(tall.h, stand.h);
-    EXPECT_NEAR(stand.y + stand.h, 240 + 2.5f, 0.3f) << "feet on the box's bottom edge, with the round of the stroke";
+    EXPECT_NEAR(stand.y + stand.h, 240 + 2.5f, 0.3f)
+        << "feet on the box's bottom edge, with the round of the stroke";
 }
 
 // Figures written before the rig: a box and a pose. Walking ones walk, in a cycle; the others hold.
