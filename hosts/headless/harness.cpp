@@ -62,10 +62,9 @@ std::vector<Clip*> GameHarness::findClips(const std::string& cls) const {
 
 namespace {
 bool centreOf(const Button& b, float& x, float& y) {
-    Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
-    if (b.placement()) t = t.then(b.placement()->at);
-    x = t.mapX(b.rect().x + b.rect().w / 2);
-    y = t.mapY(b.rect().y + b.rect().h / 2);
+    Point c = b.globalTransform().map(b.rect().x + b.rect().w / 2, b.rect().y + b.rect().h / 2);
+    x = c.x;
+    y = c.y;
     return b.rect().w > 0 && b.rect().h > 0;
 }
 } // namespace

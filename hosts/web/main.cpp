@@ -1,14 +1,18 @@
-// The phone build's host: the game core in the page. The browser owns the loop: every animation
-// frame (or every quarter second while the frame rate is next to nothing) moves the player's
-// clock on and ticks the game when the stage's frame period has passed. Input, lifecycle and
-// key events arrive from the page's listeners and are delivered at once, between frames.
+// The phone build's host: the game core in the page. The browser owns the waiting: the hosts' loop
+// (hosts/common/host_loop.h) says when the game is next due, and the page calls back on the
+// display's next refresh while frames come at the stage's rate, or after a timeout for a timer
+// (the background, or a title where nothing moves). Input, lifecycle and key events arrive from
+// the page's listeners and go through the loop at once, between frames.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "hosts/common/host_loop.h"
 #include "hosts/common/session.h"
 #include "hosts/web/page.h"
 #include "hosts/web/web_platform.h"
@@ -33,8 +37,6 @@ const std::pair<const char*, int> kKeys[] = {
     {"GoBack", KeyCode::Back},
 };
 
-void frameThunk();
-
 class WebHost {
   public:
     bool start() {
@@ -53,9 +55,8 @@ class WebHost {
         m_platform.attach(&p.stage());
         m_session->start();
         if (m_platform.presents() > 0) mgWebMark("mg-first-frame");
-        m_last = emscripten_get_now();
-        emscripten_set_main_loop(frameThunk, 0, 0);
-        rearm(m_last);
+        m_loop = std::make_unique<HostLoop>(p, emscripten_get_now(), true);
+        m_loop->setRepaint([this](const DrawList& list) { m_platform.present(list); });
         for (auto& [name, code] : kKeys)
             mgWebListenKey(name, code);
         mgWebListen();
@@ -64,56 +65,24 @@ class WebHost {
         return true;
     }
 
+    // The page's call back: what is due now, then the next call.
     void frame() {
         if (m_ended) return;
-        Player& p = player();
-        double now = emscripten_get_now();
-        p.advanceClock(now - m_last);
-        m_last = now;
-        if (p.stage().takeRearm()) rearm(now);
-        if (now >= m_due) {
-            int before = m_platform.presents();
-            p.tick();
-            double period = p.stage().framePeriodMs();
-            m_due += period;
-            // After a stall the game goes on from now, without a burst of frames to catch up.
-            if (m_due < now) m_due = now + period;
-            if (m_platform.presents() != before) markTitle();
-        } else if (p.hasPending()) {
-            p.dispatchPending(); // timers that fell due between frames
-        }
-        // A full-screen ad covers the game like another app and keeps its own time: while the
-        // game is in the background and ticks no frames, the layers over it are still shown as
-        // they change (the test video's countdown).
-        if (m_slowLoop && !p.overlayIds().empty()) {
-            p.draw();
-            m_platform.present(p.drawList());
-        }
+        int before = m_platform.presents();
+        m_loop->step(emscripten_get_now());
+        if (m_platform.presents() != before) markTitle();
         afterEvents();
     }
 
     // kind: 0 down, 1 up, 2 cancelled (lifted off every button).
     void pointer(int kind, float x, float y) {
-        if (m_ended) return;
-        Player& p = player();
-        if (kind == 0)
-            p.postPointerDown(x, y);
-        else if (kind == 1)
-            p.postPointerUp(x, y);
-        else
-            p.postPointerUp(-1e9f, -1e9f);
-        // Delivered inside the browser's own event, so a link the tap opens counts as the
-        // player's gesture and is not blocked as a pop-up.
-        p.dispatchPending();
-        afterEvents();
+        static constexpr HostInput::Kind kKinds[] = {HostInput::Kind::PointerDown, HostInput::Kind::PointerUp,
+                                                     HostInput::Kind::PointerCancel};
+        if (kind < 0 || kind > 2) return;
+        input({kKinds[kind], x, y});
     }
 
-    void key(int code) {
-        if (m_ended) return;
-        player().postKeyDown(code);
-        player().dispatchPending();
-        afterEvents();
-    }
+    void key(int code) { input({HostInput::Kind::Key, 0, 0, code}); }
 
     // 0 hidden, 1 visible, 2 blur, 3 focus, 4 the page goes away.
     void lifecycle(int what) {
@@ -137,15 +106,7 @@ class WebHost {
             return;
         }
         bool active = !m_hidden && !m_blurred;
-        if (active == m_active) return;
-        m_active = active;
-        Player& p = player();
-        if (active)
-            p.postActivate();
-        else
-            p.postDeactivate();
-        p.dispatchPending();
-        afterEvents();
+        input({active ? HostInput::Kind::Activate : HostInput::Kind::Deactivate});
     }
 
     // The page changed size: the stage shown again, without a tick. The draw list is made anew
@@ -186,15 +147,14 @@ class WebHost {
                 clips.push_back({{"path", c.path()}, {"class", c.className()}, {"frame", c.currentFrame()}});
             } else if (o.kind() == Kind::Button) {
                 auto& b = static_cast<Button&>(o);
-                Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
-                if (b.placement()) t = t.then(b.placement()->at);
+                Transform t = b.globalTransform();
                 const Rect& rc = b.rect();
                 buttons.push_back({{"name", b.name()},
                                    {"path", b.path()},
                                    {"x", t.mapX(rc.x)},
                                    {"y", t.mapY(rc.y)},
-                                   {"w", rc.w * t.sx},
-                                   {"h", rc.h * t.sy},
+                                   {"w", rc.w * t.a},
+                                   {"h", rc.h * t.d},
                                    {"hit", b.hitTestable()},
                                    {"tap", b.listenerNames(EventType::Click)},
                                    {"press", b.listenerNames(EventType::MouseDown)}});
@@ -220,7 +180,7 @@ class WebHost {
     void end() {
         if (m_ended) return;
         m_ended = true;
-        emscripten_cancel_main_loop();
+        mgWebCallBack(-1);
         m_session->end();
     }
 
@@ -242,26 +202,28 @@ class WebHost {
         return o;
     }
 
-    // The tick timer follows the stage's frame rate at once. A frame period of more than a
-    // second (1e-7 fps in the background) moves the loop off the display's refresh onto a
-    // quarter-second timer, which keeps the game's timers running at little cost.
-    void rearm(double now) {
-        double period = player().stage().framePeriodMs();
-        m_due = now + period;
-        bool slow = period > 1000;
-        if (slow == m_slowLoop) return;
-        m_slowLoop = slow;
-        if (slow)
-            emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 250);
-        else
-            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    // Delivered inside the browser's own event, so a link a tap opens counts as the player's
+    // gesture and is not blocked as a pop-up.
+    void input(const HostInput& in) {
+        if (m_ended) return;
+        m_loop->input(in, emscripten_get_now());
+        afterEvents();
     }
 
+    // After anything the game did: the page calls back when the game is next due. While frames
+    // come at the stage's rate that is the display's next refresh, which keeps them in step with
+    // it; otherwise a timeout (the browser runs no animation frames for a hidden page).
     void afterEvents() {
         if (m_ended) return;
-        Player& p = player();
-        if (p.stage().takeRearm()) rearm(emscripten_get_now());
-        if (m_platform.takeExitRequest()) exitApp();
+        if (m_platform.takeExitRequest()) {
+            exitApp();
+            if (m_ended) return;
+        }
+        double now = emscripten_get_now(), wake = m_loop->wakeAt(now);
+        if (m_loop->foreground() && wake - now < 1000)
+            mgWebCallBack(0);
+        else
+            mgWebCallBack(std::isinf(wake) ? -1 : std::max(1.0, wake - now));
     }
 
     void markTitle() {
@@ -278,21 +240,19 @@ class WebHost {
     void exitApp() {
         if (!player().shutdown()) return;
         m_ended = true;
-        emscripten_cancel_main_loop();
+        mgWebCallBack(-1);
         mgWebClose();
     }
 
     WebPlatform m_platform;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<HostLoop> m_loop;
     std::string m_debugText;
-    double m_last = 0, m_due = 0;
-    bool m_hidden = false, m_blurred = false, m_active = true;
-    bool m_slowLoop = false, m_titleMarked = false, m_ended = false;
+    bool m_hidden = false, m_blurred = false;
+    bool m_titleMarked = false, m_ended = false;
 };
 
 WebHost* g_host = nullptr;
-
-void frameThunk() { g_host->frame(); }
 
 } // namespace
 } // namespace mg::web
@@ -302,6 +262,7 @@ EMSCRIPTEN_KEEPALIVE void mg_web_pointer(int kind, float x, float y) { mg::web::
 EMSCRIPTEN_KEEPALIVE void mg_web_key(int code) { mg::web::g_host->key(code); }
 EMSCRIPTEN_KEEPALIVE void mg_web_lifecycle(int what) { mg::web::g_host->lifecycle(what); }
 EMSCRIPTEN_KEEPALIVE void mg_web_redraw() { mg::web::g_host->redraw(); }
+EMSCRIPTEN_KEEPALIVE void mg_web_frame() { mg::web::g_host->frame(); }
 EMSCRIPTEN_KEEPALIVE const char* mg_web_debug_state() { return mg::web::g_host->debugStateText(); }
 }
 

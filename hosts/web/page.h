@@ -11,6 +11,9 @@ void mgWebSetStage(float width, float height);
 void mgWebSetScaleMode(int mode, int autoOrients); // mode: 0 exact fit, 1 show all, 2 no scale
 void mgWebListenKey(const char* name, int code);   // a KeyboardEvent.key the game listens for
 void mgWebListen();
+// The page calls the game's mg_web_frame once: 0 on the display's next refresh, ms > 0 after that
+// many milliseconds, -1 never (a call asked for before is dropped either way).
+void mgWebCallBack(double ms);
 void mgWebFatal(const char* text);
 void mgWebClose();
 void mgWebReady();

@@ -66,6 +66,7 @@ mergeInto(LibraryManager.library, {
     // A key of the page (KeyboardEvent.key) and the game's code for it.
     mgWebListenKey: function(name, code) { Module.mgWeb.keys.set(UTF8ToString(name), code); },
     mgWebListen: function() { Module.mgWeb.listen(); },
+    mgWebCallBack: function(ms) { Module.mgWeb.callBack(ms); },
     mgWebQuery: function(key) {
         return Module.mgWeb.newString(new URLSearchParams(location.search).get(UTF8ToString(key)));
     },

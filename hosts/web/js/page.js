@@ -19,6 +19,7 @@ Module.mgWeb = {
     autoOrients: false,
     turned: false,
     keys: new Map(), // the page's key names (KeyboardEvent.key) to the game's key codes
+    frameCall: null, // the call of the game asked for: {raf: id} or {timeout: id}
     wakeWanted: false,
     wakeLock: null
 };
@@ -121,6 +122,19 @@ Module.mgWeb = {
         });
         Module.mgDebugState = function() { return JSON.parse(UTF8ToString(Module._mg_web_debug_state())); };
         if (document.visibilityState === "hidden") Module._mg_web_lifecycle(0);
+    };
+
+    // The game's next call: on the display's next refresh (ms 0), after a timeout (ms > 0) or
+    // never (ms < 0). Only the latest request stands.
+    w.callBack = function(ms) {
+        var c = w.frameCall;
+        if (c !== null) {
+            if (c.raf !== undefined) cancelAnimationFrame(c.raf); else clearTimeout(c.timeout);
+            w.frameCall = null;
+        }
+        if (ms < 0) return;
+        var run = function() { w.frameCall = null; Module._mg_web_frame(); };
+        w.frameCall = ms === 0 ? {raf: requestAnimationFrame(run)} : {timeout: setTimeout(run, Math.min(ms, 2147483647))};
     };
 
     // The game could not start: the reason, centred on a dark page.
