@@ -22,6 +22,8 @@ inline const std::string KeyDown = "keyDown";
 inline const std::string Exiting = "exiting";
 inline const std::string Timer = "timer";
 inline const std::string EnterFrame = "enterFrame";
+// Text the player handed the game: a paste, or a file dropped on the window or picked.
+inline const std::string TextIn = "textIn";
 } // namespace EventType
 
 // Key codes delivered with key-down events.
@@ -59,6 +61,7 @@ class Event {
     int keyCode = 0;                 // key-down events
     DisplayObject* target = nullptr; // button events
     float stageX = 0, stageY = 0;    // pointer events
+    std::string text;                // text-in events
 
   protected:
     std::string m_type;

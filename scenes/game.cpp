@@ -6,6 +6,7 @@
 #include "scenes/fail_screens.h"
 #include "scenes/medals.h"
 #include "scenes/options.h"
+#include "scenes/progress_panel.h"
 #include "scenes/story_scenes.h"
 #include "scenes/timed_choices.h"
 #include "shell/root_timeline.h"
@@ -29,6 +30,7 @@ constexpr Family kFamilies[] = {
     {registerCollectibles, expectCollectibles},
     {registerOptions, expectOptions},
     {registerCaptions, expectCaptions},
+    {registerProgressPanel, expectProgressPanel},
 };
 
 } // namespace

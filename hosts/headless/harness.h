@@ -51,6 +51,8 @@ class GameHarness {
     void activate();
     void deactivate();
     void key(int keyCode);
+    // Text handed to the game: a paste, or a file dropped on the window.
+    void textIn(std::string text);
     // Ends the app cleanly and starts it again with the same data folder and options.
     void relaunch();
     // The full state as the driver's `state` reply (a JSON object, as text).
