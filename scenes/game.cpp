@@ -2,6 +2,7 @@
 
 #include "i18n/captions.h"
 #include "scenes/collectibles.h"
+#include "scenes/comfort_screens.h"
 #include "scenes/endings.h"
 #include "scenes/fail_screens.h"
 #include "scenes/medals.h"
@@ -31,6 +32,7 @@ constexpr Family kFamilies[] = {
     {registerOptions, expectOptions},
     {registerCaptions, expectCaptions},
     {registerProgressPanel, expectProgressPanel},
+    {registerComfortScreens, expectComfortScreens},
 };
 
 } // namespace

@@ -128,8 +128,11 @@ void ProgressPanel::listen() {
     app.addEventListener(EventType::TextIn, this, "progressText", [this](Event& e) {
         if (onStage()) received(e.text);
     });
+    // Back closes the page and only the page: the settings under it take no key it took.
     app.addEventListener(EventType::KeyDown, this, "progressBack", [this](Event& e) {
-        if (onStage() && currentFrame() != kClosed && isBackKey(e)) close();
+        if (!onStage() || currentFrame() == kClosed || !isBackKey(e)) return;
+        e.preventDefault();
+        close();
     });
 }
 
@@ -166,7 +169,27 @@ void ProgressPanel::setStatus(const std::string& text) {
     if (childText("progressstatus")) setText("progressstatus", text);
 }
 
-void registerProgressPanel(ClassRegistry& reg) { reg.add<ProgressPanel>("ProgressPanel"); }
+// The settings' row: export and import open the panel's pages over the settings, which stay open
+// under them.
+class ProgressRow : public Clip {
+  public:
+    explicit ProgressRow(const ClipInit& init) : Clip(init) {
+        addFrameScript(1, [this] {
+            stop();
+            attachTap("exportprogress", "exportprogressClicked", [this] {
+                if (ProgressPanel* p = ProgressPanel::on(*this)) p->openExport();
+            });
+            attachTap("importprogress", "importprogressClicked", [this] {
+                if (ProgressPanel* p = ProgressPanel::on(*this)) p->openImport();
+            });
+        });
+    }
+};
+
+void registerProgressPanel(ClassRegistry& reg) {
+    reg.add<ProgressPanel>("ProgressPanel");
+    reg.add<ProgressRow>("ProgressRow");
+}
 
 void expectProgressPanel(content::Expectations& e) {
     using K = PlacementKind;
@@ -193,6 +216,10 @@ void expectProgressPanel(content::Expectations& e) {
     e.instance(p, kMessage, "progressok", K::Button);
     e.instance(p, kMessage, "progressmessage", K::Text);
     e.placedOn("RootTimeline", 19, p);
+    e.scriptedFrame("ProgressRow", 1);
+    for (const char* b : {"exportprogress", "importprogress"})
+        e.instance("ProgressRow", 1, b, K::Button);
+    e.placedOn("SettingsMain", 2, "ProgressRow");
 }
 
 } // namespace mg

@@ -10,20 +10,29 @@ namespace mg::desktop {
 namespace {
 
 // Deflate writes bits least significant first; Huffman codes go in most significant bit first.
+// Whole 32-bit words go out at once.
 class BitWriter {
   public:
     explicit BitWriter(std::string& out) : m_out(out) {}
     void put(uint32_t bits, int count) {
         m_acc |= static_cast<uint64_t>(bits) << m_count;
         m_count += count;
-        while (m_count >= 8) {
+        if (m_count >= 32) {
+            const char word[4] = {static_cast<char>(m_acc), static_cast<char>(m_acc >> 8),
+                                  static_cast<char>(m_acc >> 16), static_cast<char>(m_acc >> 24)};
+            m_out.append(word, 4);
+            m_acc >>= 32;
+            m_count -= 32;
+        }
+    }
+    // Writes what is left, padded to a whole byte.
+    void finish() {
+        while (m_count > 0) {
             m_out.push_back(static_cast<char>(m_acc & 255));
             m_acc >>= 8;
             m_count -= 8;
         }
-    }
-    void align() {
-        if (m_count > 0) put(0, 8 - m_count);
+        m_count = 0;
     }
 
   private:
@@ -180,7 +189,7 @@ std::string encodePng(const Image& img) {
         }
     }
     bits.put(codes.symbol[256].bits, codes.symbol[256].length); // end of block
-    bits.align();
+    bits.finish();
     for (int s = 24; s >= 0; s -= 8)
         z.push_back(static_cast<char>((adler >> s) & 255));
 

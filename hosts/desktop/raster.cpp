@@ -66,8 +66,7 @@ void Raster::edgeInside(float x0, float y0, float x1, float y1) {
             const float right = 1 - ((xl + xr) / 2 - c0);
             row[c0] += d * right;
             row[c0 + 1] += d * (1 - right);
-            m_rowMin[r] = std::min(m_rowMin[r], c0);
-            m_rowMax[r] = std::max(m_rowMax[r], c0 + 1);
+            touch(r, c0, c0 + 1);
             continue;
         }
         // Across several columns: each gets the share of the strip that lies right of the edge
@@ -80,8 +79,18 @@ void Raster::edgeInside(float x0, float y0, float x1, float y1) {
             before = upto;
         }
         row[c1] += d * (1 - before);
-        m_rowMin[r] = std::min(m_rowMin[r], c0);
-        m_rowMax[r] = std::max(m_rowMax[r], c1);
+        touch(r, c0, c1);
+    }
+}
+
+void Raster::touch(int r, int from, int to) {
+    m_rowMin[r] = std::min(m_rowMin[r], from);
+    m_rowMax[r] = std::max(m_rowMax[r], to);
+    uint64_t* bits = &m_touched[static_cast<size_t>(r) * m_words];
+    for (int w = from >> 6; w <= to >> 6; ++w) {
+        int lo = std::max(from, w << 6) & 63, hi = std::min(to, (w << 6) + 63) & 63;
+        uint64_t upto = hi == 63 ? ~0ull : (1ull << (hi + 1)) - 1;
+        bits[w] |= upto & ~((1ull << lo) - 1);
     }
 }
 
@@ -133,6 +142,9 @@ void Raster::fill(Image& img, const float* xy, const int* sizes, int contours, f
     if (m_acc.size() < stride * m_h) m_acc.resize(stride * m_h, 0.0f);
     m_rowMin.assign(m_h, INT_MAX);
     m_rowMax.assign(m_h, -1);
+    m_words = (m_w + 2 + 63) / 64;
+    if (m_touched.size() < static_cast<size_t>(m_words) * m_h)
+        m_touched.resize(static_cast<size_t>(m_words) * m_h, 0);
 
     auto local = [&](int i, float& x, float& y) {
         x = std::clamp(xy[2 * i] * sx, -kFar, kFar) - static_cast<float>(m_x0);
@@ -150,28 +162,51 @@ void Raster::fill(Image& img, const float* xy, const int* sizes, int contours, f
         first += n;
     }
 
-    // Each row's running sum is the pixel's coverage. Left of the first touched column and right
-    // of the last the sum is zero: every closed contour crosses a row as often up as down.
+    // Each row's running sum is the pixel's coverage. It changes only at the columns edges
+    // touched: the stretches between are filled whole. Left of the first touched column and
+    // right of the last the sum is zero, since every closed contour crosses a row as often up
+    // as down.
     const uint32_t solid = packArgb(Color{c.r, c.g, c.b, 255});
     const float alpha = c.a;
+    auto weight = [alpha](float sum) {
+        return static_cast<uint32_t>(std::min(1.0f, std::fabs(sum)) * alpha + 0.5f);
+    };
     for (int r = 0; r < m_h; ++r) {
         const int from = m_rowMin[r], to = m_rowMax[r];
         if (from > to) continue;
         float* row = &m_acc[static_cast<size_t>(r) * stride];
+        uint64_t* bits = &m_touched[static_cast<size_t>(r) * m_words];
         uint32_t* out = &img.pixels[static_cast<size_t>(m_y0 + r) * img.width + m_x0];
-        const int last = std::min(to, m_w - 1);
         float sum = 0;
-        for (int x = from; x <= last; ++x) {
-            sum += row[x];
-            row[x] = 0;
-            const uint32_t a = static_cast<uint32_t>(std::min(1.0f, std::fabs(sum)) * alpha + 0.5f);
-            if (a >= 255)
-                out[x] = solid;
-            else if (a > 0)
-                blendPixel(out[x], c, a);
+        int x = from;
+        for (int w = from >> 6; w <= to >> 6; ++w) {
+            uint64_t b = bits[w];
+            bits[w] = 0;
+            while (b) {
+                const int col = (w << 6) + __builtin_ctzll(b);
+                b &= b - 1;
+                // The stretch up to this column keeps the coverage so far.
+                const int end = std::min(col, m_w);
+                if (x < end) {
+                    const uint32_t a = weight(sum);
+                    if (a >= 255)
+                        std::fill(out + x, out + end, solid);
+                    else if (a > 0)
+                        for (int i = x; i < end; ++i)
+                            blendPixel(out[i], c, a);
+                }
+                sum += row[col];
+                row[col] = 0;
+                if (col < m_w) {
+                    const uint32_t a = weight(sum);
+                    if (a >= 255)
+                        out[col] = solid;
+                    else if (a > 0)
+                        blendPixel(out[col], c, a);
+                }
+                x = col + 1;
+            }
         }
-        for (int x = std::max(from, last + 1); x <= to; ++x)
-            row[x] = 0;
     }
 }
 

@@ -57,8 +57,12 @@ class Raster {
     // Coverage deltas for the pixels of the current item's box, (m_w + 2) per row; all zero
     // between items (compositing clears what it reads).
     std::vector<float> m_acc;
+    void touch(int row, int from, int to);
     std::vector<int> m_rowMin, m_rowMax; // per row of the box: the columns edges touched
-    int m_x0 = 0, m_y0 = 0, m_w = 0, m_h = 0;
+    // Per row, a bit for each column an edge touched: between two touched columns the coverage
+    // does not change, so compositing fills that stretch in one go.
+    std::vector<uint64_t> m_touched;
+    int m_x0 = 0, m_y0 = 0, m_w = 0, m_h = 0, m_words = 0;
 };
 
 } // namespace mg::desktop

@@ -37,9 +37,14 @@ void GameHarness::tick(int n) {
     for (int i = 0; i < n; ++i) {
         Player& p = player();
         p.advanceClock(p.stage().framePeriodMs());
-        p.tick();
+        if (ComfortPacer* c = comforts())
+            c->runPeriod([&] { p.tick(); });
+        else
+            p.tick();
     }
 }
+
+ComfortPacer* GameHarness::comforts() const { return m_session ? m_session->comforts() : nullptr; }
 
 Button* GameHarness::findButton(const std::string& name) const {
     Button* found = nullptr;
@@ -185,6 +190,18 @@ void GameHarness::key(int keyCode) {
 
 void GameHarness::textIn(std::string text) {
     player().postTextIn(std::move(text));
+    player().dispatchPending();
+}
+
+void GameHarness::navigate(NavKey key) {
+    player().postNavigate(key);
+    player().dispatchPending();
+}
+
+void GameHarness::activateFocused() {
+    player().postFocusPress(true);
+    player().dispatchPending();
+    player().postFocusPress(false);
     player().dispatchPending();
 }
 

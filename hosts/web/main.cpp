@@ -42,6 +42,7 @@ class WebHost {
     bool start() {
         mgWebMark("mg-main");
         HostOptions options = optionsFromPage();
+        m_manualClock = takeString(mgWebQuery("clock")) == "manual";
         m_session = std::make_unique<Session>(m_platform, options, embeddedContent());
         mgWebMark("mg-content");
         if (!m_session->ok()) {
@@ -55,7 +56,8 @@ class WebHost {
         m_platform.attach(&p.stage());
         m_session->start();
         if (m_platform.presents() > 0) mgWebMark("mg-first-frame");
-        m_loop = std::make_unique<HostLoop>(p, emscripten_get_now(), true);
+        m_start = emscripten_get_now();
+        m_loop = std::make_unique<HostLoop>(p, now(), true);
         m_loop->setRepaint([this](const DrawList& list) { m_platform.present(list); });
         for (auto& [name, code] : kKeys)
             mgWebListenKey(name, code);
@@ -67,11 +69,24 @@ class WebHost {
 
     // The page's call back: what is due now, then the next call.
     void frame() {
-        if (m_ended) return;
+        if (m_ended || m_manualClock) return;
         int before = m_platform.presents();
-        m_loop->step(emscripten_get_now());
+        m_loop->step(now());
         if (m_platform.presents() != before) markTitle();
         afterEvents();
+    }
+
+    // With ?clock=manual the game's time moves only here, a frame period per tick, as the
+    // headless driver's `tick` moves it (and input then comes at no time of its own): a test
+    // plays the same frames on both.
+    void step(int ticks) {
+        if (m_ended || !m_manualClock) return;
+        Player& p = player();
+        for (int i = 0; i < ticks && !m_ended; ++i) {
+            p.advanceClock(p.stage().framePeriodMs());
+            p.tick();
+            afterEvents();
+        }
     }
 
     // kind: 0 down, 1 up, 2 cancelled (lifted off every button).
@@ -186,9 +201,11 @@ class WebHost {
 
   private:
     Player& player() const { return *m_session->player(); }
+    // The host's clock; with the manual clock it stands still and only step() moves the game.
+    double now() const { return m_manualClock ? m_start : emscripten_get_now(); }
 
     // Settings a page address may carry: ?ads=unsupported|empty|ready|test picks the ad
-    // client's mode; nothing else is read from the address.
+    // client's mode, and ?clock=manual stops the game's own clock for a test that steps it.
     HostOptions optionsFromPage() {
         std::string ads = takeString(mgWebQuery("ads"));
         if (ads.empty()) return {};
@@ -206,7 +223,7 @@ class WebHost {
     // gesture and is not blocked as a pop-up.
     void input(const HostInput& in) {
         if (m_ended) return;
-        m_loop->input(in, emscripten_get_now());
+        m_loop->input(in, now());
         afterEvents();
     }
 
@@ -219,7 +236,7 @@ class WebHost {
             exitApp();
             if (m_ended) return;
         }
-        double now = emscripten_get_now(), wake = m_loop->wakeAt(now);
+        double now = this->now(), wake = m_loop->wakeAt(now);
         if (m_loop->foreground() && wake - now < 1000)
             mgWebCallBack(0);
         else
@@ -250,6 +267,8 @@ class WebHost {
     std::string m_debugText;
     bool m_hidden = false, m_blurred = false;
     bool m_titleMarked = false, m_ended = false;
+    bool m_manualClock = false;
+    double m_start = 0;
 };
 
 WebHost* g_host = nullptr;
@@ -263,6 +282,7 @@ EMSCRIPTEN_KEEPALIVE void mg_web_key(int code) { mg::web::g_host->key(code); }
 EMSCRIPTEN_KEEPALIVE void mg_web_lifecycle(int what) { mg::web::g_host->lifecycle(what); }
 EMSCRIPTEN_KEEPALIVE void mg_web_redraw() { mg::web::g_host->redraw(); }
 EMSCRIPTEN_KEEPALIVE void mg_web_frame() { mg::web::g_host->frame(); }
+EMSCRIPTEN_KEEPALIVE void mg_web_step(int ticks) { mg::web::g_host->step(ticks); }
 EMSCRIPTEN_KEEPALIVE const char* mg_web_debug_state() { return mg::web::g_host->debugStateText(); }
 }
 

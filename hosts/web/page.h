@@ -23,7 +23,7 @@ char* mgWebQuery(const char* key); // a parameter of the page's address, or null
 // Drawing (js/draw.js) and sound (js/audio.js).
 void mgWebSetTextLanguage(const char* code); // the page's language: the frame's
 void mgWebAddLanguage(const char* code);     // the next entry of the page's list of text languages
-void mgWebPresent(const void* items, int count, const float* points);
+void mgWebPresent(const void* items, int count, const float* points, const int* contours);
 void mgWebAudioPlay(int channel, float freq, float freq2, int wave, float ms, float gain);
 void mgWebAudioStop(int channel);
 void mgWebAudioVolume(double volume);

@@ -16,6 +16,21 @@ uint32_t pack(Color c) {
     return (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | uint32_t(c.a);
 }
 
+// Whether a path's contours and points lie inside the list's arrays: the page reads them
+// straight from memory, and a broken item draws nothing rather than whatever lies beyond.
+bool pathInList(const DrawList& list, const DrawItem& d) {
+    if (d.contourOffset < 0 || d.contourCount <= 0 || d.pointOffset < 0 ||
+        static_cast<size_t>(d.contourOffset) + d.contourCount > list.contours.size())
+        return false;
+    size_t points = 0;
+    for (int i = 0; i < d.contourCount; ++i) {
+        int n = list.contours[d.contourOffset + i];
+        if (n < 0) return false;
+        points += static_cast<size_t>(n);
+    }
+    return static_cast<size_t>(d.pointOffset) + 2 * points <= list.points.size();
+}
+
 } // namespace
 
 WebPlatform::WebPlatform() {
@@ -50,8 +65,12 @@ void WebPlatform::present(const DrawList& list) {
         p.pointOffset = static_cast<uint32_t>(d.pointOffset);
         p.pointCount = static_cast<uint32_t>(d.pointCount);
         p.lang = d.op == DrawOp::Text ? languageIndex(d.style.lang) : 0;
+        if (d.op == DrawOp::Path) {
+            p.text = static_cast<uint32_t>(d.contourOffset);
+            p.textLength = pathInList(list, d) ? static_cast<uint32_t>(d.contourCount) : 0;
+        }
     }
-    mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data());
+    mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(), list.contours.data());
     ++m_presents;
 }
 

@@ -49,7 +49,7 @@ class WebPlatform : public Platform {
         float x, y, w, h;
         uint32_t fill, stroke;
         float strokeWidth;
-        uint32_t text, textLength;
+        uint32_t text, textLength; // Text: pointer and length; Path: first contour and contour count
         float size;
         uint32_t align, bold;
         uint32_t pointOffset, pointCount;

@@ -114,7 +114,8 @@ TEST_F(ProgressOnTheDesktop, AFileSavedOnOneComputerBringsTheSameRecordToAnother
         for (const char* b : {"playbutton", "afterAdBtn", "skipbutton", "sneakin", "antigravity", "menubutton"})
             ASSERT_TRUE(a.click(b));
         ASSERT_TRUE(a.untilLive("playbutton")) << "back on the title";
-        a.panel().openExport();
+        ASSERT_TRUE(a.click("settingsbutton"));
+        ASSERT_TRUE(a.click("exportprogress"));
         ASSERT_TRUE(a.click("savecode"));
         saved = root / "files" / progress::kFileName;
         ASSERT_TRUE(fs::exists(saved));

@@ -231,9 +231,11 @@ TEST_F(Screens, ProgressPanelPages) {
     ASSERT_TRUE(take(h, "antigravity"));
     ASSERT_TRUE(take(h, "menubutton"));
     ASSERT_TRUE(h.untilButton("playbutton", 2000));
+    ASSERT_TRUE(take(h, "settingsbutton"));
+    shoot(h, "progress-settings");
+    ASSERT_TRUE(take(h, "exportprogress"));
     ProgressPanel* panel = ProgressPanel::on(*h.player().root());
     ASSERT_NE(panel, nullptr);
-    panel->openExport();
     std::string code = panel->getText("progresscode");
     EXPECT_EQ(code.rfind("MG1-", 0), 0u) << code;
     shoot(h, "progress-export");

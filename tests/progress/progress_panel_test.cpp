@@ -69,8 +69,7 @@ TEST(ProgressPanel, ARecordSavedAsAFileComesBackExactlyOnAnotherDevice) {
     {
         GameHarness h(optionsIn(from.path));
         playTwoFails(h);
-        panel(h).openExport();
-        ASSERT_TRUE(routes::take(h, {"savecode"}));
+        ASSERT_TRUE(routes::walk(h, {{"settingsbutton"}, {"exportprogress"}, {"savecode"}}));
         ASSERT_EQ(h.platform().offered.size(), 1u);
         EXPECT_EQ(h.platform().offered[0].name, progress::kFileName);
         file = h.platform().offered[0].bytes;
@@ -117,7 +116,7 @@ TEST(ProgressPanel, DamagedCutAndForeignCodesAreRefusedAndChangeNothing) {
                           Case{"the last groups cut off", code.substr(0, code.size() - 12), "incomplete"},
                           Case{"not a code", "my shopping list: eggs, milk", "not a Marrowgate progress code"},
                           Case{"a later version's", "MG5-ABCDE-FGHJK", "newer version"}}) {
-        panel(h).openImport();
+        ASSERT_TRUE(routes::walk(h, {{"settingsbutton"}, {"importprogress"}})) << c.what;
         h.platform().clipboard = c.text;
         ASSERT_TRUE(routes::take(h, {"pastecode"})) << c.what;
         EXPECT_EQ(page(h), "message") << c.what;
@@ -126,7 +125,9 @@ TEST(ProgressPanel, DamagedCutAndForeignCodesAreRefusedAndChangeNothing) {
         EXPECT_EQ(storedRecord(h), before) << c.what;
         ASSERT_TRUE(routes::take(h, {"progressok"}));
         EXPECT_EQ(page(h), "import") << "back to try again";
+        ASSERT_TRUE(routes::walk(h, {{"progressback"}, {"settingsback"}}));
     }
+    ASSERT_TRUE(routes::walk(h, {{"settingsbutton"}, {"importprogress"}}));
     // A good code, declined.
     h.platform().clipboard = code;
     ASSERT_TRUE(routes::take(h, {"pastecode"}));
@@ -140,8 +141,7 @@ TEST(ProgressPanel, AnExportOfARecordTheGameCouldNotHaveWrittenSaysWhyAndOffersN
     TempDir dir;
     GameHarness h(optionsIn(dir.path));
     routes::seedRecord(h, R"({"totalfails": 3, "uniquefails": 1, "basket": "yes"})");
-    panel(h).openExport();
-    h.tick();
+    ASSERT_TRUE(routes::walk(h, {{"settingsbutton"}, {"exportprogress"}}));
     EXPECT_NE(text(h, "progressstatus").find("\"basket\""), std::string::npos) << text(h, "progressstatus");
     EXPECT_EQ(text(h, "progresscode"), "");
     ASSERT_TRUE(routes::take(h, {"savecode"}));

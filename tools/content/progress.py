@@ -7,13 +7,12 @@ over the whole stage with a shield under it so that nothing of the title can be 
 the export page (the code, copy, save as a file), the import page (paste, choose a file), the
 confirmation (what the code holds against the record) and a message. The texts that change are
 text fields the code fills; the rest is drawn here."""
-from palette import ALARM, INK, PAPER, UI, UI_TEXT, WHITE
-from shapes import button, ellipse, line, place, poly, rect, text, textfield
+from palette import ALARM, INK, PAPER, SCRIM, SUBTLE_TEXT as SUBTLE, UI, UI_TEXT, WHITE
+from shapes import button, caption, ellipse, line, place, poly, rect, text, textfield
 
 CLEAR = "#00000000"       # the shield: a button with no face
-SCRIM = "#1f2233e6"       # over the title while a page is open
-SUBTLE = "#4a4f66"        # a line that explains the one above it, on paper
 PHONE = "#cfd8e6"         # the icon's two phones
+PALE = "#e8e4d8"          # the settings' options
 
 CLOSED, EXPORT, IMPORT, CONFIRM, MESSAGE = 1, 2, 3, 4, 5
 ROW_Y, ROW_H = 424, 64   # the buttons along the foot of the panel
@@ -69,8 +68,8 @@ def panel():
           slot_button("pastecode", 22, 0, IMPORT, "Paste code"),
           slot_button("choosefile", 23, 1, IMPORT, "Choose file"),
           # One back button on both pages, so a finger on it stays on it from one page to the next.
-          button("progressback", 24, SLOTS[2][0], ROW_Y, SLOTS[2][1], ROW_H, PAPER, EXPORT, IMPORT,
-                 text="Back", size=24),
+          button("progressback", 24, SLOTS[2][0], ROW_Y, SLOTS[2][1], ROW_H, PAPER, EXPORT, IMPORT),
+          caption("CapBack", 28, SLOTS[2][0] + SLOTS[2][1] // 2, ROW_Y + ROW_H // 2, EXPORT, IMPORT, 0.85),
           slot_button("replaceprogress", 25, 0, CONFIRM, "Replace", ALARM, WHITE),
           slot_button("keepprogress", 26, 2, CONFIRM, "Keep mine"),
           button("progressok", 27, 380, ROW_Y, 200, ROW_H, UI, MESSAGE, MESSAGE, text="OK", size=24)]
@@ -80,11 +79,24 @@ def panel():
             "art": art, "children": ch}
 
 
+def row():
+    """The settings' row under their own two: export and import, which open the panel's pages."""
+    y = 284
+    return {"class": "ProgressRow", "frames": 1,
+            "art": [text(190, y, 300, 34, "Your progress", 24, UI_TEXT, "left", True),
+                    text(190, y + 32, 300, 28, "to another phone or browser", 18, SUBTLE, "left")],
+            "children": [place("IconTransfer", 1, x=136, y=y + 8, hit=False),
+                         button("exportprogress", 2, 500, y, 161, 60, PALE, text="Export", size=22),
+                         button("importprogress", 3, 677, y, 161, 60, PALE, text="Import", size=22)]}
+
+
 def build(tables, sources):
     return {
-        "clips": {"ProgressPanel": panel(), "IconTransfer": {"frames": 1, "art": transfer_icon()}},
+        "clips": {"ProgressPanel": panel(), "ProgressRow": row(),
+                  "IconTransfer": {"frames": 1, "art": transfer_icon()}},
         "extend": {
             # Depths 140-149 of the root are the progress panel's: over the title and its settings.
             "RootTimeline": {"children+": [place("ProgressPanel", 140, 19, 19, name="progresspanel")]},
+            "SettingsMain": {"children+": [place("ProgressRow", 70, 2, 2, name="progressrow")]},
         },
     }

@@ -74,11 +74,13 @@
     // Draws the packed draw list: per item sixteen 32-bit words
     //   0 op, 1-4 x y w h, 5 fill, 6 stroke (0xRRGGBBAA), 7 stroke width, 8 text pointer,
     //   9 text length, 10 font size, 11 align (0 left, 1 centre, 2 right), 12 bold,
-    //   13 point offset, 14 point count, 15 text language (an index into w.langs).
+    //   13 point offset, 14 point count, 15 text language (an index into w.langs);
+    //   a path has its first contour in word 8 and its number of contours in word 9, and
+    //   `contours` holds each contour's number of points.
     // Han characters take the face of their text's language (Japanese, Korean, simplified or
     // traditional Chinese): the context's own language per text where it has one, else the
     // canvas element's.
-    w.present = function(items, count, points) {
+    w.present = function(items, count, points, contours) {
         var ctx = w.ctx, u = HEAPU32, f = HEAPF32, perTextLang = "lang" in ctx, drawLang = null;
         var canvas = w.canvas;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -93,7 +95,7 @@
         ctx.clip();
         ctx.lineCap = "round";
         ctx.lineJoin = "round";
-        var pts = points >> 2;
+        var pts = points >> 2, cts = contours >> 2;
         for (var i = 0, b = items >> 2; i < count; ++i, b += 16) {
             var op = u[b], x = f[b + 1], y = f[b + 2], iw = f[b + 3], ih = f[b + 4];
             var fill = u[b + 5], stroke = u[b + 6], sw = f[b + 7];
@@ -117,6 +119,21 @@
                 continue;
             }
             ctx.beginPath();
+            if (op === 5) {
+                // Closed contours in stage coordinates, filled under the non-zero rule.
+                var at = pts + u[b + 13], first = cts + u[b + 8], nc = u[b + 9];
+                for (var c = 0; c < nc; ++c) {
+                    var np = u[first + c];
+                    if (np > 0) {
+                        ctx.moveTo(f[at], f[at + 1]);
+                        for (var q = 1; q < np; ++q) ctx.lineTo(f[at + 2 * q], f[at + 2 * q + 1]);
+                        ctx.closePath();
+                    }
+                    at += 2 * np;
+                }
+                if (hasFill) { ctx.fillStyle = w.color(fill); ctx.fill("nonzero"); }
+                continue;
+            }
             if (op === 0) {
                 ctx.rect(x, y, iw, ih);
             } else if (op === 1) {

@@ -16,7 +16,7 @@ mergeInto(LibraryManager.library, {
     },
     mgWebSetTextLanguage: function(code) { Module.mgWeb.setTextLanguage(UTF8ToString(code)); },
     mgWebAddLanguage: function(code) { Module.mgWeb.langs.push(UTF8ToString(code)); },
-    mgWebPresent: function(items, count, points) { Module.mgWeb.present(items, count, points); },
+    mgWebPresent: function(items, count, points, contours) { Module.mgWeb.present(items, count, points, contours); },
 
     mgWebAudioPlay: function(channel, freq, freq2, wave, ms, gain) {
         Module.mgWeb.play(channel, freq, freq2, wave, ms, gain);
