@@ -9,20 +9,14 @@
 #include <vector>
 
 #include "hosts/common/user_files.h"
+#include "tests/progress/temp_dir.h"
 
 using namespace mg;
 namespace fs = std::filesystem;
 
-namespace {
+using mg::testing::TempDir;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/mg-userfiles-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+namespace {
 
 std::string readAll(const std::string& p) {
     std::ifstream in(p);

@@ -9,21 +9,15 @@
 #include "hosts/headless/driver.h"
 #include "hosts/headless/harness.h"
 #include "shell/progress_code.h"
+#include "tests/progress/temp_dir.h"
 
 using namespace mg;
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
+using mg::testing::TempDir;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/mg-driver-progress-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+namespace {
 
 json run(GameHarness& h, const std::string& line) { return json::parse(runDriverCommand(h, line)); }
 

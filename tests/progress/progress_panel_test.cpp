@@ -10,21 +10,15 @@
 #include "scenes/progress_panel.h"
 #include "shell/progress_code.h"
 #include "tests/game/scene_routes.h"
+#include "tests/progress/temp_dir.h"
 
 using namespace mg;
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
+using mg::testing::TempDir;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/mg-progress-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+namespace {
 
 HostOptions optionsIn(const std::string& dataDir) {
     HostOptions o;
