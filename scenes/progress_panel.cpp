@@ -22,20 +22,36 @@ long long totalOf(const progress::Summary& s) {
     return std::isfinite(s.totalFails) ? static_cast<long long>(s.totalFails) : 0;
 }
 
-// One line, for a message and the debug output.
+// One line, for the debug output.
 std::string counts(const progress::Summary& s) {
-    long long total = totalOf(s);
     return "fails found " + std::to_string(s.fails) + "/40, medals " + std::to_string(s.medals) + "/11, paintings " +
-           std::to_string(s.paintings) + "/7, " + std::to_string(total) + (total == 1 ? " fail" : " fails") +
-           " in all";
+           std::to_string(s.paintings) + "/7, " + std::to_string(totalOf(s)) + " in all";
 }
 
-// A column of the confirmation, one count a line.
-std::string column(const progress::Summary& s) {
-    long long total = totalOf(s);
-    return "Fails found " + std::to_string(s.fails) + "/40\nMedals " + std::to_string(s.medals) + "/11\nPaintings " +
-           std::to_string(s.paintings) + "/7\n" + std::to_string(total) + (total == 1 ? " fail" : " fails") +
-           " in all";
+// The message clip's frame for each reason a code is refused.
+const char* messageFor(progress::Problem p) {
+    switch (p) {
+    case progress::Problem::Nothing:
+        return "nothing";
+    case progress::Problem::TooLong:
+        return "toolong";
+    case progress::Problem::Foreign:
+        return "foreign";
+    case progress::Problem::Newer:
+        return "newer";
+    case progress::Problem::Character:
+        return "character";
+    case progress::Problem::Incomplete:
+        return "incomplete";
+    case progress::Problem::Impossible:
+        return "impossible";
+    case progress::Problem::Unreadable:
+        return "unreadable";
+    case progress::Problem::None:
+    case progress::Problem::Damaged:
+        break;
+    }
+    return "damaged";
 }
 
 bool isBackKey(const Event& e) { return e.keyCode == KeyCode::Back || e.keyCode == KeyCode::Backspace; }
@@ -53,41 +69,41 @@ ProgressPanel::ProgressPanel(const ClipInit& init) : Clip(init) {
         progress::Encoded e = progress::encode(progress::takeSnapshot(player().stores()));
         m_code = e.code;
         std::string shown = progress::layout(e.code, kGroupsPerLine);
-        if (e.code.size() > kShownLetters) shown = progress::layout(e.code.substr(0, kShownLetters), kGroupsPerLine) + "…";
+        if (e.code.size() > kShownLetters)
+            shown = progress::layout(e.code.substr(0, kShownLetters), kGroupsPerLine) + "…";
         setText("progresscode", shown);
-        if (!e.error.empty())
-            setStatus(e.error + ".");
-        else if (!e.notes.empty())
-            setStatus("Note: " + e.notes.front() + ".");
-        else if (e.code.size() > kShownLetters)
-            setStatus("A long code: copy it or save it as a file rather than typing it.");
-        else
-            setStatus("Keep it in a note or a message to yourself, then import it on the other phone.");
+        if (!e.error.empty()) {
+            player().platform().debugOutput("Progress not exported: " + e.error);
+            note("odd", e.oddField);
+        } else if (!e.notes.empty()) {
+            player().platform().debugOutput("Progress exported: " + e.notes.front());
+            note("leftout");
+        } else {
+            note(e.code.size() > kShownLetters ? "long" : "keep");
+        }
         attachTap("copycode", "copycodeClicked", [this] {
             if (m_code.empty()) return;
-            setStatus(player().platform().copyText(m_code)
-                          ? "Copied. Paste it into a note or a message to yourself."
-                          : "This device would not copy it: write the code down, or save it as a file.");
+            note(player().platform().copyText(m_code) ? "copied" : "nocopy");
         });
         attachTap("savecode", "savecodeClicked", [this] {
             if (m_code.empty()) return;
             std::string where =
                 player().platform().offerFile(progress::kFileName, progress::fileText(m_code), "text/plain");
-            setStatus(where.empty() ? "The file could not be saved: copy the code instead."
-                                    : "Saved: " + where);
+            if (where.empty())
+                note("nosave");
+            else
+                note("saved", where);
         });
         attachTap("progressback", "progressbackClicked", [this] { close(); });
     });
     addFrameScript(kImport, [this] {
         stop();
-        setStatus("");
+        note("blank");
         attachTap("pastecode", "pastecodeClicked", [this] {
-            if (!player().platform().requestText(Platform::TextSource::Clipboard))
-                setStatus("Nothing can be pasted here: choose the file you saved instead.");
+            if (!player().platform().requestText(Platform::TextSource::Clipboard)) note("nopaste");
         });
         attachTap("choosefile", "choosefileClicked", [this] {
-            if (!player().platform().requestText(Platform::TextSource::File))
-                setStatus("Drop the progress file onto this window, or paste its code.");
+            if (!player().platform().requestText(Platform::TextSource::File)) note("nopicker");
         });
         attachTap("progressback", "progressbackClicked", [this] { close(); });
     });
@@ -104,13 +120,13 @@ ProgressPanel::ProgressPanel(const ClipInit& init) : Clip(init) {
             m_pending.reset();
             progress::apply(player().stores(), s);
             player().platform().debugOutput("Progress imported: " + counts(progress::summarize(s)));
-            showMessage("Your progress is replaced: " + counts(progress::summarize(s)) + ".", "closed");
+            showMessage("imported", "", "closed");
         });
         attachTap("keepprogress", "keepprogressClicked", [this] { close(); });
     });
     addFrameScript(kMessage, [this] {
         stop();
-        setText("progressmessage", m_message);
+        showMessageClip();
         attachTap("progressok", "progressokClicked", [this] { gotoAndStop(m_afterMessage); });
     });
 }
@@ -140,7 +156,7 @@ void ProgressPanel::received(const std::string& text) {
     progress::Decoded d = progress::decode(text);
     if (!d.ok) {
         player().platform().debugOutput("Progress code refused: " + d.error);
-        showMessage(d.error + " Your progress is unchanged.", "import");
+        showMessage(messageFor(d.problem), d.detail, "import");
         return;
     }
     m_pending = std::move(d.snapshot);
@@ -151,23 +167,48 @@ void ProgressPanel::received(const std::string& text) {
 }
 
 void ProgressPanel::showSummary() {
-    setText("codesummary", column(progress::summarize(*m_pending)));
-    setText("recordsummary", column(progress::summarize(progress::takeSnapshot(player().stores()))));
-}
-
-void ProgressPanel::showMessage(std::string text, const char* afterOk) {
-    m_message = std::move(text);
-    m_afterMessage = afterOk;
-    if (currentFrame() == kMessage) {
-        setText("progressmessage", m_message);
-        return;
+    progress::Summary code = progress::summarize(*m_pending);
+    progress::Summary mine = progress::summarize(progress::takeSnapshot(player().stores()));
+    for (auto [prefix, s] : {std::pair{"code", &code}, {"record", &mine}}) {
+        setText(std::string(prefix) + "fails", std::to_string(s->fails) + "/40");
+        setText(std::string(prefix) + "medals", std::to_string(s->medals) + "/11");
+        setText(std::string(prefix) + "paintings", std::to_string(s->paintings) + "/7");
+        setText(std::string(prefix) + "total", std::to_string(totalOf(*s)));
     }
-    gotoAndStop(kMessage);
 }
 
-void ProgressPanel::setStatus(const std::string& text) {
-    if (childText("progressstatus")) setText("progressstatus", text);
+void ProgressPanel::showMessage(const char* label, std::string detail, const char* afterOk) {
+    m_message = label;
+    m_messageDetail = std::move(detail);
+    m_afterMessage = afterOk;
+    if (currentFrame() == kMessage)
+        showMessageClip();
+    else
+        gotoAndStop(kMessage);
 }
+
+void ProgressPanel::showMessageClip() {
+    Clip* m = childClip("progressmessage");
+    if (!m) return;
+    m->gotoAndStop(m_message);
+    if (m->childText("messagedetail")) m->setText("messagedetail", m_messageDetail);
+}
+
+void ProgressPanel::note(const char* label, const std::string& detail) {
+    Clip* n = childClip("progressnote");
+    if (!n) return;
+    n->gotoAndStop(label);
+    if (n->childText("notedetail")) n->setText("notedetail", detail);
+}
+
+// What the pages say after an action and why a code is refused: one frame of words each, so that
+// the words are the content's, in the player's language.
+class ProgressWords : public Clip {
+  public:
+    explicit ProgressWords(const ClipInit& init) : Clip(init) {
+        addFrameScript(1, [this] { stop(); });
+    }
+};
 
 // The settings' row: export and import open the panel's pages over the settings, which stay open
 // under them.
@@ -189,6 +230,8 @@ class ProgressRow : public Clip {
 void registerProgressPanel(ClassRegistry& reg) {
     reg.add<ProgressPanel>("ProgressPanel");
     reg.add<ProgressRow>("ProgressRow");
+    reg.add<ProgressWords>("ProgressNote");
+    reg.add<ProgressWords>("ProgressMessage");
 }
 
 void expectProgressPanel(content::Expectations& e) {
@@ -204,17 +247,23 @@ void expectProgressPanel(content::Expectations& e) {
         e.instance(p, f, "progressshield", K::Button);
     for (const char* b : {"copycode", "savecode", "progressback"})
         e.instance(p, kExport, b, K::Button);
-    for (const char* t : {"progresscode", "progressstatus"})
-        e.instance(p, kExport, t, K::Text);
+    e.instance(p, kExport, "progresscode", K::Text);
     for (const char* b : {"pastecode", "choosefile", "progressback"})
         e.instance(p, kImport, b, K::Button);
-    e.instance(p, kImport, "progressstatus", K::Text);
+    e.instanceSpan(p, kExport, kImport, "progressnote", K::Clip);
     for (const char* b : {"replaceprogress", "keepprogress"})
         e.instance(p, kConfirm, b, K::Button);
-    for (const char* t : {"codesummary", "recordsummary"})
-        e.instance(p, kConfirm, t, K::Text);
+    for (const char* side : {"code", "record"})
+        for (const char* count : {"fails", "medals", "paintings", "total"})
+            e.instance(p, kConfirm, std::string(side) + count, K::Text);
     e.instance(p, kMessage, "progressok", K::Button);
-    e.instance(p, kMessage, "progressmessage", K::Text);
+    e.instance(p, kMessage, "progressmessage", K::Clip);
+    for (const char* label : {"blank", "keep", "long", "copied", "nocopy", "saved", "odd", "nosave", "leftout",
+                              "nopaste", "nopicker"})
+        e.label("ProgressNote", label);
+    for (const char* label : {"nothing", "toolong", "foreign", "newer", "character", "impossible", "incomplete",
+                              "damaged", "unreadable", "imported"})
+        e.label("ProgressMessage", label);
     e.placedOn("RootTimeline", 19, p);
     e.scriptedFrame("ProgressRow", 1);
     for (const char* b : {"exportprogress", "importprogress"})

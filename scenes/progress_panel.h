@@ -36,13 +36,16 @@ class ProgressPanel : public Clip {
     void listen();
     void received(const std::string& text);
     void showSummary();
-    void showMessage(std::string text, const char* afterOk);
-    void setStatus(const std::string& text);
+    // The message page with the message clip's frame `label` and the player's own line under it.
+    void showMessage(const char* label, std::string detail, const char* afterOk);
+    void showMessageClip();
+    // The note under the export or import page's buttons.
+    void note(const char* label, const std::string& detail = {});
     void close() { gotoAndStop("closed"); }
 
     std::optional<progress::Snapshot> m_pending; // decoded, waiting for the player's answer
     std::string m_code;                          // the export page's code
-    std::string m_message;
+    std::string m_message, m_messageDetail;
     std::string m_afterMessage = "closed";
 };
 

@@ -151,7 +151,7 @@ uint32_t checksum(int version, const std::vector<uint8_t>& body, size_t n) {
 // Values that stand where the game never writes them (a text, a fraction, a negative number)
 // cannot go into a code: the first one found is named.
 std::string encodeSection(const Rules& rules, const json& obj, std::vector<uint8_t>& out,
-                          std::vector<std::string>& notes, const std::string& storeLabel) {
+                          std::vector<std::string>& notes, const std::string& storeLabel, std::string& oddField) {
     std::vector<bool> present(rules.size());
     bool all = true;
     for (size_t i = 0; i < rules.size(); ++i) {
@@ -161,9 +161,11 @@ std::string encodeSection(const Rules& rules, const json& obj, std::vector<uint8
         if (!present[i]) continue;
         const json& v = *it;
         double d = v.is_number() ? v.get<double>() : NAN;
-        if (!v.is_number() || d != std::floor(d) || d < 0 || d > rules[i].max)
+        if (!v.is_number() || d != std::floor(d) || d < 0 || d > rules[i].max) {
+            oddField = std::string(rules[i].name) + ": " + v.dump();
             return storeLabel + " holds " + v.dump() + " in \"" + std::string(rules[i].name) +
                    "\", which the game never writes there, so it cannot go into a code";
+        }
     }
     out.push_back(all ? 0 : 1);
     if (!all) {
@@ -375,9 +377,11 @@ std::string lettersOf(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-Decoded refuse(std::string why) {
+Decoded refuse(Problem problem, std::string why, std::string detail = {}) {
     Decoded d;
+    d.problem = problem;
     d.error = std::move(why);
+    d.detail = std::move(detail);
     return d;
 }
 
@@ -405,9 +409,9 @@ Encoded encode(const Snapshot& snapshot) {
     }
     std::vector<uint8_t> content;
     content.push_back(snapshot.rating ? 3 : 1);
-    e.error = encodeSection(recordRules(), record, content, e.notes, "the record");
+    e.error = encodeSection(recordRules(), record, content, e.notes, "the record", e.oddField);
     if (e.error.empty() && snapshot.rating)
-        e.error = encodeSection(ratingRules(), rating, content, e.notes, "the rating prompt's store");
+        e.error = encodeSection(ratingRules(), rating, content, e.notes, "the rating prompt's store", e.oddField);
     if (!e.error.empty()) {
         e.error[0] = char(std::toupper(static_cast<unsigned char>(e.error[0])));
         return e;
@@ -424,12 +428,12 @@ Encoded encode(const Snapshot& snapshot) {
 
 Decoded decode(std::string_view text) {
     if (text.size() > kMaxCodeText)
-        return refuse("This is too long to be a progress code (a code is a few lines of letters and numbers).");
+        return refuse(Problem::TooLong, "This is too long to be a progress code (a code is a few lines of letters and numbers).");
     std::vector<char32_t> cps = codePoints(text);
     bool anything = false;
     for (char32_t c : cps)
         anything = anything || !isSeparator(c);
-    if (!anything) return refuse("There is nothing to import: paste a progress code or choose a progress file.");
+    if (!anything) return refuse(Problem::Nothing, "There is nothing to import: paste a progress code or choose a progress file.");
 
     // The code starts at "MG" and its version at the start of a word. One of this version is
     // preferred to any other "MG" word before it ("MGM Grand" in a message, say).
@@ -447,9 +451,9 @@ Decoded decode(std::string_view text) {
         }
         if (version < 0) version = v;
     }
-    if (version < 0) return refuse("This is not a Marrowgate progress code: a code starts with MG1.");
+    if (version < 0) return refuse(Problem::Foreign, "This is not a Marrowgate progress code: a code starts with MG1.");
     if (version != kFormatVersion)
-        return refuse("This code comes from a newer version of Marrowgate. Update the game, then import it again.");
+        return refuse(Problem::Newer, "This code comes from a newer version of Marrowgate. Update the game, then import it again.");
 
     // The letters, up to the first character that is neither a letter of the code nor a
     // separator; the content's length says how many belong to the code.
@@ -476,14 +480,16 @@ Decoded decode(std::string_view text) {
         }
     }
     auto badCharacter = [&] {
-        return refuse("The code has a character that no code uses: \"" + toUtf8(stop) + "\"." + kCheckIt);
+        return refuse(Problem::Character,
+                      "The code has a character that no code uses: \"" + toUtf8(stop) + "\"." + kCheckIt,
+                      toUtf8(stop));
     };
     Reader head{bytes, 0, bytes.size()};
     uint64_t n = head.varint();
     if (head.failed) {
         if (stop) return badCharacter();
-        if (bytes.size() < 8) return refuse("The code is incomplete: copy all of it, up to its last group of letters.");
-        return refuse("The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
+        if (bytes.size() < 8) return refuse(Problem::Incomplete, "The code is incomplete: copy all of it, up to its last group of letters.");
+        return refuse(Problem::Damaged, "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
     }
     size_t total = head.at + size_t(n) + 4;
     size_t needed = (total * 8 + 4) / 5;
@@ -491,20 +497,20 @@ Decoded decode(std::string_view text) {
         if (stop) return badCharacter();
         size_t missing = needed - letters.size();
         if (total > kMaxCodeText)
-            return refuse("The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
-        return refuse("The code is incomplete: " + std::to_string(missing) + " character" + (missing == 1 ? " is" : "s are") +
+            return refuse(Problem::Damaged, "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
+        return refuse(Problem::Incomplete, "The code is incomplete: " + std::to_string(missing) + " character" + (missing == 1 ? " is" : "s are") +
                       " missing. Copy all of it, up to its last group of letters.");
     }
     // The last letter's unused low bits are zero in every code written.
     int spare = int(needed * 5 - total * 8);
     if (spare && (letters[needed - 1] & ((1 << spare) - 1)))
-        return refuse("The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
+        return refuse(Problem::Damaged, "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
     bytes.resize(total);
     uint32_t crc = 0;
     for (size_t i = total - 4; i < total; ++i)
         crc = (crc << 8) | bytes[i];
     if (crc != checksum(version, bytes, total - 4))
-        return refuse("The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
+        return refuse(Problem::Damaged, "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
 
     // The checksum holds: what follows was written by a game, or made by hand to look like it.
     Reader in{bytes, head.at, total - 4};
@@ -519,9 +525,9 @@ Decoded decode(std::string_view text) {
         ok = r2.ok;
     }
     ok = ok && !in.failed && in.at == in.end;
-    if (!ok) return refuse("This code does not hold a record that this version of Marrowgate can read.");
+    if (!ok) return refuse(Problem::Unreadable, "This code does not hold a record that this version of Marrowgate can read.");
     std::string bad = !r1.badValue.empty() ? r1.badValue : r2.badValue;
-    if (!bad.empty()) return refuse("This code holds something no record can: " + bad + ".");
+    if (!bad.empty()) return refuse(Problem::Impossible, "This code holds something no record can: " + bad + ".", bad);
     Decoded d;
     d.ok = true;
     d.snapshot.record = record.dump();

@@ -46,13 +46,30 @@ struct Summary {
 
 struct Encoded {
     std::string code;               // empty when the record cannot be exported
-    std::string error;              // why not
-    std::vector<std::string> notes; // what was left out, said plainly
+    std::string error;              // why not, in English
+    std::string oddField;           // the field whose value stopped it, and that value
+    std::vector<std::string> notes; // what was left out, said plainly (English)
+};
+
+// Why a text is not taken, for the player to be told in their language.
+enum class Problem {
+    None,
+    Nothing,    // no text at all
+    TooLong,    // longer than any code
+    Foreign,    // no code in it
+    Newer,      // a code of a later version of the game
+    Character,  // a character no code has (detail: it)
+    Incomplete, // cut short
+    Damaged,    // a character wrong, missing or extra
+    Unreadable, // its checksum holds but it holds no record this version reads
+    Impossible, // a field holds what no record can (detail: the field and its value)
 };
 
 struct Decoded {
     bool ok = false;
-    std::string error; // a sentence for the player: what is wrong and what to do
+    Problem problem = Problem::None;
+    std::string error;  // the same in English, for the debug output: what is wrong and what to do
+    std::string detail; // the part of it that is the player's own text
     Snapshot snapshot;
     Summary summary;
 };

@@ -119,8 +119,9 @@ TEST_F(ProgressOnTheDesktop, AFileSavedOnOneComputerBringsTheSameRecordToAnother
         ASSERT_TRUE(a.click("savecode"));
         saved = root / "files" / progress::kFileName;
         ASSERT_TRUE(fs::exists(saved));
-        EXPECT_NE(a.panel().getText("progressstatus").find(saved.string()), std::string::npos)
-            << "the panel says where the file is: " << a.panel().getText("progressstatus");
+        Clip* note = a.panel().childClip("progressnote");
+        EXPECT_EQ(*note->currentLabel(), "saved");
+        EXPECT_EQ(note->getText("notedetail"), saved.string()) << "the panel says where the file is";
         ASSERT_TRUE(a.click("savecode"));
         EXPECT_TRUE(fs::exists(root / "files" / "marrowgate-progress-2.txt")) << "a second save keeps the first";
         ASSERT_TRUE(a.click("copycode"));
@@ -142,8 +143,7 @@ TEST_F(ProgressOnTheDesktop, AFileSavedOnOneComputerBringsTheSameRecordToAnother
     }
     b.drop(root / "files" / "cut.txt");
     ASSERT_EQ(b.page(), "message");
-    EXPECT_NE(b.panel().getText("progressmessage").find("incomplete"), std::string::npos)
-        << b.panel().getText("progressmessage");
+    EXPECT_EQ(*b.panel().childClip("progressmessage")->currentLabel(), "incomplete");
     EXPECT_FALSE(fs::exists(root / "b" / "Marrowgate.json")) << "a refused file changes nothing";
     ASSERT_TRUE(b.click("progressok"));
 
@@ -157,7 +157,7 @@ TEST_F(ProgressOnTheDesktop, AFileSavedOnOneComputerBringsTheSameRecordToAnother
     SDL_SetClipboardText(copied.c_str());
     b.key(SDLK_v, KMOD_LCTRL);
     EXPECT_EQ(b.page(), "confirm");
-    EXPECT_EQ(b.panel().getText("codesummary").rfind("Fails found 1/40", 0), 0u);
+    EXPECT_EQ(b.panel().getText("codefails"), "1/40");
 }
 
 } // namespace

@@ -47,8 +47,7 @@ TEST(DriverProgress, ADroppedFileOpensTheConfirmationAndBadInputIsAnErrorThatCha
     ASSERT_TRUE(r["ok"]) << r;
     json s = run(h, "state");
     EXPECT_EQ(panelPage(s), "4") << "the confirmation";
-    EXPECT_EQ(s["texts"]["progresspanel/codesummary"].get<std::string>().rfind("Fails found 1/40", 0), 0u)
-        << s["texts"];
+    EXPECT_EQ(s["texts"]["progresspanel/codefails"], "1/40") << s["texts"];
     ASSERT_TRUE(run(h, "tap replaceprogress")["ok"]);
     s = run(h, "state");
     EXPECT_EQ(s["stored"]["totalfails"], 7);

@@ -41,6 +41,12 @@ std::string page(GameHarness& h) {
 
 std::string text(GameHarness& h, const std::string& field) { return panel(h).getText(field); }
 
+// The frame label of one of the panel's word clips (the note under the buttons, the message).
+std::string words(GameHarness& h, const std::string& clip) {
+    Clip* c = panel(h).childClip(clip);
+    return c && c->currentLabel() ? *c->currentLabel() : "";
+}
+
 // A fail, a second one and back to the title: a record worth moving.
 void playTwoFails(GameHarness& h) {
     using routes::Step;
@@ -80,8 +86,9 @@ TEST(ProgressPanel, ARecordSavedAsAFileComesBackExactlyOnAnotherDevice) {
     EXPECT_EQ(storedRecord(h), json(nullptr)) << "a fresh device";
     h.textIn(file); // dropped on the window
     ASSERT_EQ(page(h), "confirm");
-    EXPECT_EQ(text(h, "codesummary"), "Fails found 2/40\nMedals 0/11\nPaintings 0/7\n2 fails in all");
-    EXPECT_EQ(text(h, "recordsummary"), "Fails found 0/40\nMedals 0/11\nPaintings 0/7\n0 fails in all");
+    for (auto [field, shown] : {std::pair{"codefails", "2/40"}, {"codemedals", "0/11"}, {"codepaintings", "0/7"},
+                                {"codetotal", "2"}, {"recordfails", "0/40"}, {"recordtotal", "0"}})
+        EXPECT_EQ(text(h, field), shown) << field;
     EXPECT_EQ(storedRecord(h), json(nullptr)) << "nothing changes before the player says so";
     ASSERT_TRUE(routes::take(h, {"replaceprogress"}));
     EXPECT_EQ(storedRecord(h), record);
@@ -108,14 +115,14 @@ TEST(ProgressPanel, DamagedCutAndForeignCodesAreRefusedAndChangeNothing) {
     };
     for (const Case& c : {Case{"one character changed", changed, "damaged"},
                           Case{"the last groups cut off", code.substr(0, code.size() - 12), "incomplete"},
-                          Case{"not a code", "my shopping list: eggs, milk", "not a Marrowgate progress code"},
-                          Case{"a later version's", "MG5-ABCDE-FGHJK", "newer version"}}) {
+                          Case{"not a code", "my shopping list: eggs, milk", "foreign"},
+                          Case{"a later version's", "MG5-ABCDE-FGHJK", "newer"},
+                          Case{"a letter no code has", code.substr(0, 9) + "%" + code.substr(9), "character"}}) {
         ASSERT_TRUE(routes::walk(h, {{"settingsbutton"}, {"importprogress"}})) << c.what;
         h.platform().clipboard = c.text;
         ASSERT_TRUE(routes::take(h, {"pastecode"})) << c.what;
         EXPECT_EQ(page(h), "message") << c.what;
-        EXPECT_NE(text(h, "progressmessage").find(c.why), std::string::npos) << c.what << ": " << text(h, "progressmessage");
-        EXPECT_NE(text(h, "progressmessage").find("unchanged"), std::string::npos);
+        EXPECT_EQ(words(h, "progressmessage"), c.why) << c.what;
         EXPECT_EQ(storedRecord(h), before) << c.what;
         ASSERT_TRUE(routes::take(h, {"progressok"}));
         EXPECT_EQ(page(h), "import") << "back to try again";
@@ -136,7 +143,8 @@ TEST(ProgressPanel, AnExportOfARecordTheGameCouldNotHaveWrittenSaysWhyAndOffersN
     GameHarness h(optionsIn(dir.path));
     routes::seedRecord(h, R"({"totalfails": 3, "uniquefails": 1, "basket": "yes"})");
     ASSERT_TRUE(routes::walk(h, {{"settingsbutton"}, {"exportprogress"}}));
-    EXPECT_NE(text(h, "progressstatus").find("\"basket\""), std::string::npos) << text(h, "progressstatus");
+    EXPECT_EQ(words(h, "progressnote"), "odd");
+    EXPECT_EQ(panel(h).childClip("progressnote")->getText("notedetail"), "basket: \"yes\"");
     EXPECT_EQ(text(h, "progresscode"), "");
     ASSERT_TRUE(routes::take(h, {"savecode"}));
     ASSERT_TRUE(routes::take(h, {"copycode"}));
