@@ -112,7 +112,7 @@ def confirmation():
     art = [text(430, 100, 200, 36, "In the code", 22, UI_TEXT, bold=True, first=c, last=c),
            text(630, 100, 200, 36, "Yours now", 22, UI_TEXT, bold=True, first=c, last=c),
            line(630, 104, 0, 184, SUBTLE, 1, first=c, last=c),
-           text(130, 310, 700, 40, "This cannot be undone: export yours first to keep it.", 20, ALARM,
+           text(130, 302, 700, 56, "This cannot be undone: export yours first to keep it.", 20, ALARM,
                 first=c, last=c)]
     fields = []
     for i, (key, words) in enumerate(COUNTS):
