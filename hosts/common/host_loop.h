@@ -23,7 +23,7 @@ struct HostInput {
     Kind kind = Kind::PointerDown;
     float x = 0, y = 0;
     int keyCode = 0;
-    std::string text;
+    std::string text = {};
 };
 
 class HostLoop {
