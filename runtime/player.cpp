@@ -68,15 +68,15 @@ bool Player::shutdown() {
 }
 
 void Player::postPointerDown(float x, float y) {
-    observe({InputEvent::Kind::PointerDown, x, y});
+    observe({InputEvent::Kind::PointerDown, x, y, 0, {}});
     m_queue.emplace_back([this, x, y] { pointerDown(x, y); });
 }
 void Player::postPointerUp(float x, float y) {
-    observe({InputEvent::Kind::PointerUp, x, y});
+    observe({InputEvent::Kind::PointerUp, x, y, 0, {}});
     m_queue.emplace_back([this, x, y] { pointerUp(x, y); });
 }
 void Player::postKeyDown(int keyCode) {
-    observe({InputEvent::Kind::Key, 0, 0, keyCode});
+    observe({InputEvent::Kind::Key, 0, 0, keyCode, {}});
     m_queue.emplace_back([this, keyCode] {
         Event e(EventType::KeyDown, false, true);
         e.keyCode = keyCode;
@@ -84,14 +84,14 @@ void Player::postKeyDown(int keyCode) {
     });
 }
 void Player::postActivate() {
-    observe({InputEvent::Kind::Activate});
+    observe({InputEvent::Kind::Activate, 0, 0, 0, {}});
     m_queue.emplace_back([this] {
         Event e(EventType::Activate);
         m_app.dispatchEvent(e);
     });
 }
 void Player::postDeactivate() {
-    observe({InputEvent::Kind::Deactivate});
+    observe({InputEvent::Kind::Deactivate, 0, 0, 0, {}});
     m_queue.emplace_back([this] {
         Event e(EventType::Deactivate);
         m_app.dispatchEvent(e);
@@ -100,6 +100,14 @@ void Player::postDeactivate() {
 void Player::postInvoke() {
     m_queue.emplace_back([this] {
         Event e(EventType::Invoke);
+        m_app.dispatchEvent(e);
+    });
+}
+void Player::postTextIn(std::string text) {
+    observe({InputEvent::Kind::TextIn, 0, 0, 0, text});
+    m_queue.emplace_back([this, text = std::move(text)] {
+        Event e(EventType::TextIn);
+        e.text = text;
         m_app.dispatchEvent(e);
     });
 }
@@ -215,7 +223,7 @@ void Player::clearDecoration(const std::string& id) {
 void Player::dispatchPending() {
     bool outer = !m_inTick;
     if (m_undelivered) {
-        if (outer) observe({InputEvent::Kind::Delivered});
+        if (outer) observe({InputEvent::Kind::Delivered, 0, 0, 0, {}});
         m_undelivered = false;
     }
     m_inTick = true;

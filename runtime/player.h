@@ -44,10 +44,11 @@ struct Overlay {
 struct InputEvent {
     // Delivered: the host delivered what it posted so far now, between frames; input not yet
     // delivered when the next frame starts is delivered by that frame.
-    enum class Kind { PointerDown, PointerUp, Key, Activate, Deactivate, Delivered };
+    enum class Kind { PointerDown, PointerUp, Key, Activate, Deactivate, TextIn, Delivered };
     Kind kind;
     float x = 0, y = 0; // stage coordinates of a pointer
     int keyCode = 0;
+    std::string text; // text that came in (a paste, a picked file)
 };
 
 // What the player needs from a host after a step, on the player's clock.
@@ -94,6 +95,9 @@ class Player {
     void postActivate();
     void postDeactivate();
     void postInvoke();
+    // Text the player pasted or a file's contents, delivered on the application object as a
+    // text-in event. A host reads no more than it needs; the game bounds what it accepts.
+    void postTextIn(std::string text);
     // Anything else that must run between frames (ad and rating callbacks).
     void postCall(std::function<void()> fn);
     // Told of every input and focus change as it is posted, with the number of frames run so far

@@ -260,6 +260,17 @@ std::string LocalStore::serialize() const {
     return out;
 }
 
+bool LocalStore::replaceWith(const std::string& objectText) {
+    // Read with the same bounds as a stored record: what replaces it must load again next time.
+    std::vector<RecordField> fields;
+    std::string problem;
+    if (!readRecord(objectText, fields, problem)) return false;
+    m_data->fields = std::move(fields);
+    m_data->reindex();
+    m_dirty = true;
+    return true;
+}
+
 bool LocalStore::flush() {
     bool ok = m_platform.storageWrite(m_name, serialize());
     if (ok) m_dirty = false;

@@ -1,6 +1,7 @@
 #include "hosts/common/journal.h"
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -25,7 +26,8 @@ struct Name {
 };
 const Name kNames[] = {{InputEvent::Kind::PointerDown, "down"}, {InputEvent::Kind::PointerUp, "up"},
                        {InputEvent::Kind::Key, "key"},          {InputEvent::Kind::Activate, "activate"},
-                       {InputEvent::Kind::Deactivate, "deactivate"}, {InputEvent::Kind::Delivered, "delivered"}};
+                       {InputEvent::Kind::Deactivate, "deactivate"}, {InputEvent::Kind::TextIn, "text"},
+                       {InputEvent::Kind::Delivered, "delivered"}};
 
 // A float written so that it reads back as the very same float.
 std::string exact(float v) {
@@ -164,6 +166,15 @@ std::optional<Journal> readJournal(std::string_view text, std::string& error) {
             j.stores.push_back({std::string(w[1]), v.get<std::string>()});
             continue;
         }
+        if (w[0] == "wallclock") {
+            double ms = 0;
+            std::string text(w.size() == 2 ? w[1] : std::string_view());
+            char* end = nullptr;
+            if (w.size() == 2) ms = std::strtod(text.c_str(), &end);
+            if (w.size() != 2 || !end || *end || !std::isfinite(ms)) return fail("wallclock takes milliseconds");
+            j.wallClock.push_back(ms);
+            continue;
+        }
         if (w[0] == "end") {
             if (w.size() != 2 || !number(w[1], j.end)) return fail("end takes the frame the run ended on");
             if (j.end < last) return fail("the end comes before the last entry's frame");
@@ -187,6 +198,14 @@ std::optional<Journal> readJournal(std::string_view text, std::string& error) {
             if (w[1] == k.word) name = &k;
         if (!name) return fail("unknown entry \"" + std::string(w[1]) + "\"");
         e.input.kind = name->kind;
+        if (name->kind == InputEvent::Kind::TextIn) {
+            auto v = nlohmann::json::parse(rest(line, 2), nullptr, false);
+            if (v.is_discarded() || !v.is_string()) return fail("text takes one JSON string");
+            e.input.text = v.get<std::string>();
+            j.entries.push_back(e);
+            last = e.frame;
+            continue;
+        }
         bool pointer = name->kind == InputEvent::Kind::PointerDown || name->kind == InputEvent::Kind::PointerUp;
         size_t want = pointer ? 4 : name->kind == InputEvent::Kind::Key ? 3 : 2;
         if (w.size() != want) return fail(std::string(name->word) + " takes " + std::to_string(want - 2) + " values");
@@ -249,8 +268,19 @@ void JournalRecorder::attach(Player& player) {
             line += " " + exact(e.x) + " " + exact(e.y);
         else if (e.kind == InputEvent::Kind::Key)
             line += " " + std::to_string(e.keyCode);
+        else if (e.kind == InputEvent::Kind::TextIn)
+            line += " " + nlohmann::json(e.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         add(line);
     });
+}
+
+double JournalRecorder::readWallClock() {
+    using namespace std::chrono;
+    double ms = static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", ms);
+    add(std::string("wallclock ") + buf);
+    return ms;
 }
 
 void JournalRecorder::relaunch(uint64_t frame) { add(std::to_string(frame) + " relaunch"); }

@@ -13,6 +13,8 @@
 //   12 delivered
 //   40 key 16777238
 //   41 deactivate
+//   wallclock 1766600000000
+//   60 text "a pasted text, as a JSON string"
 //   90 relaunch
 //   end 130
 //
@@ -37,7 +39,7 @@ struct JournalEntry {
     enum class Kind { Input, Relaunch };
     Kind kind = Kind::Input;
     uint64_t frame = 0;
-    InputEvent input{InputEvent::Kind::Delivered};
+    InputEvent input{InputEvent::Kind::Delivered, 0, 0, 0, {}};
     int line = 0; // where it stands in the file, for messages
 };
 
@@ -45,6 +47,7 @@ struct Journal {
     std::string deviceLang, os, ads;
     std::vector<std::pair<std::string, std::string>> stores; // name, stored text at the start
     std::vector<JournalEntry> entries;
+    std::vector<double> wallClock; // the wall-clock readings of the run, in order
     uint64_t end = 0; // frames the last launch had run when the journal ended
 };
 
@@ -71,6 +74,9 @@ class JournalRecorder {
     void attach(Player& player);
     // The current launch ends after `frame` frames and a new one starts.
     void relaunch(uint64_t frame);
+    // The wall clock as the game reads it (the rating prompt's remind-later day): the system's,
+    // each reading noted, so that a replay reads the same times.
+    double readWallClock();
     // Closes the journal after `frame` frames of the last launch.
     void finish(uint64_t frame);
     // The journal so far, as it would stand in a file ended now.

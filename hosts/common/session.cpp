@@ -7,7 +7,6 @@
 #include "content/loader.h"
 #include "content/validator.h"
 #include "scenes/game.h"
-#include "services/moxane.h"
 #include "services/services.h"
 
 namespace mg {
@@ -34,8 +33,8 @@ std::string defaultContentDir() {
 
 std::string hostUsage() {
     return "usage: marrowgate [--headless] [--data-dir DIR] [--device-lang CODE] [--os TEXT]\n"
-           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--size WxH]\n"
-           "                  [--journal FILE] [--replay FILE (with --headless)]\n";
+           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--files-dir DIR]\n"
+           "                  [--size WxH] [--journal FILE] [--replay FILE (with --headless)]\n";
 }
 
 std::string journalPath(const std::string& journal, const std::string& dataDir) {
@@ -72,6 +71,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
             o.replay = value("a journal to play");
         } else if (a == "--content") {
             o.contentDir = value("a folder");
+        } else if (a == "--files-dir") {
+            o.filesDir = value("a folder");
         } else if (a == "--size") {
             std::string s = value("WIDTHxHEIGHT");
             int w = 0, h = 0;
@@ -125,6 +126,7 @@ void Session::init(const HostOptions& options, bool check) {
     }
     ServicesConfig cfg;
     if (!options.ads.empty()) cfg.adMode = options.ads;
+    if (options.wallClockMs) cfg.wallClockMs = options.wallClockMs;
     configureServices(cfg);
     m_player = std::make_unique<Player>(m_platform, *m_content, m_classes);
 }
@@ -147,7 +149,7 @@ void Session::end() {
     // The app is going either way (a cancelled exiting event only holds back a close the player
     // asked for); what was not flushed is written now.
     if (m_started && !m_player->shutdown()) m_player->stores().flushAllChanged();
-    MoxAne::resetProcessState();
+    endServices();
     m_comforts.reset();
     m_player.reset();
     StageHolder::set(nullptr);

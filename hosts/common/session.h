@@ -1,6 +1,7 @@
 // Everything a host needs to run the game: options, content loading and checking, the class
 // registry and the player. Each host owns one Session and drives its player.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@ struct HostOptions {
     std::string os;                   // empty: what the platform reports
     std::string ads = "";             // unsupported, empty, ready, test; empty: the host's default
     std::string contentDir;           // empty: defaultContentDir()
+    std::string filesDir;             // exported files and shared pictures; empty: the host's default
     int width = 0, height = 0;        // desktop window size; 0: default
     std::string journal;              // record the input into this file (a bare name: beside the record)
     std::string replay;               // the driver: play this journal, then read commands
+    std::function<double()> wallClockMs; // the services' wall clock (a journal's); empty: the system's
     std::vector<std::string> unknown; // arguments not understood
     std::string error;                // a bad value
 };

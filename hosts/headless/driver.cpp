@@ -2,15 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
+#include "hosts/common/user_files.h"
 #include "hosts/headless/harness.h"
+#include "shell/progress_code.h"
 #include "runtime/events.h"
 #include "runtime/player.h"
 
@@ -52,8 +56,8 @@ Reply fail(std::string msg) {
 const char* kHelp =
     "commands: tick [N] | tap NAME | press NAME | until COND [max N] | activate | deactivate | "
     "key home|back|tab|backtab|up|down|left|right|enter|space | hold | release | wheel N | relaunch | state "
-    "| "
-    "draw [points] | shot FILE; COND: label=NAME, frame=N, button=NAME, clip=CLASS@N";
+    "| draw [points] | shot FILE | clipboard TEXT | drop FILE | pick FILE; COND: label=NAME, frame=N, "
+    "button=NAME, clip=CLASS@N";
 
 // Numbers in a `draw` reply: stage pixels to a hundredth, enough to place anything; whole
 // numbers as integers.
@@ -329,6 +333,22 @@ Reply execute(GameHarness& h, const std::vector<std::string>& w, const std::stri
         return r;
     }
     if (cmd == "shot") return shot(h, restOfLine(line, cmd), writer);
+    if (cmd == "clipboard") {
+        // What the player copied elsewhere; the game's paste reads it.
+        h.platform().clipboard = restOfLine(line, cmd);
+        return {};
+    }
+    if (cmd == "drop" || cmd == "pick") {
+        std::string file = restOfLine(line, cmd), error;
+        if (file.empty()) return fail(cmd + " takes a file name");
+        std::string text = readUserFile(file, progress::kMaxCodeText, error);
+        if (!error.empty()) return fail(cmd + ": " + error);
+        if (cmd == "drop")
+            h.textIn(std::move(text)); // dropped on the window
+        else
+            h.platform().pickFile(std::move(text)); // what the file picker gives when the game opens it
+        return {};
+    }
     return fail("unknown command \"" + cmd + "\"; " + kHelp);
 }
 
@@ -393,8 +413,19 @@ int runHeadless(const HostOptions& given, std::istream& in, std::ostream& out, c
         if (!journal->deviceLang.empty()) options.deviceLang = journal->deviceLang;
         if (!journal->os.empty()) options.os = journal->os;
         if (!journal->ads.empty()) options.ads = journal->ads;
+        // The game reads the wall clock as it did: the same times in the same order (the last
+        // one again if it reads more).
+        auto times = std::make_shared<std::vector<double>>(journal->wallClock);
+        auto next = std::make_shared<size_t>(0);
+        options.wallClockMs = [times, next] {
+            if (times->empty()) return 0.0;
+            double t = (*times)[std::min(*next, times->size() - 1)];
+            ++*next;
+            return t;
+        };
     }
     GameHarness h(options, journal ? journal->stores : std::vector<std::pair<std::string, std::string>>{});
+    h.platform().setPictureWriter(shot);
     if (!h.ok()) return refuse(out, "the game's content has mistakes", h.errors());
     if (h.journal() && !h.journal()->error().empty()) return refuse(out, h.journal()->error());
     if (journal) {

@@ -7,15 +7,20 @@ namespace mg {
 
 GameHarness::GameHarness(HostOptions options, const std::vector<std::pair<std::string, std::string>>& storage)
     : m_options(std::move(options)) {
-    m_platform = std::make_unique<HeadlessPlatform>(m_options.dataDir);
+    m_platform = std::make_unique<HeadlessPlatform>(m_options.dataDir, m_options.filesDir);
+    m_platform->setTextSink([this](std::string text) {
+        if (ok()) player().postTextIn(std::move(text));
+    });
     if (!m_options.deviceLang.empty()) m_platform->language = m_options.deviceLang;
     if (!m_options.os.empty()) m_platform->os = m_options.os;
     for (auto& [name, text] : storage)
         m_platform->storage[name] = text;
     // The journal notes the records as they stand before the first launch opens them.
-    if (!m_options.journal.empty())
+    if (!m_options.journal.empty()) {
         m_journal = std::make_unique<JournalRecorder>(m_options, *m_platform,
                                                       journalPath(m_options.journal, m_options.dataDir));
+        if (!m_options.wallClockMs) m_options.wallClockMs = [this] { return m_journal->readWallClock(); };
+    }
     boot();
 }
 
@@ -197,6 +202,11 @@ void GameHarness::key(int keyCode) {
     player().dispatchPending();
 }
 
+void GameHarness::textIn(std::string text) {
+    player().postTextIn(std::move(text));
+    player().dispatchPending();
+}
+
 void GameHarness::navigate(NavKey key) {
     player().postNavigate(key);
     player().dispatchPending();
@@ -233,6 +243,9 @@ void GameHarness::input(const InputEvent& e) {
         break;
     case InputEvent::Kind::Deactivate:
         p.postDeactivate();
+        break;
+    case InputEvent::Kind::TextIn:
+        p.postTextIn(e.text);
         break;
     case InputEvent::Kind::Delivered:
         p.dispatchPending();
