@@ -79,8 +79,8 @@ class Loader {
                 }
                 for (auto& [name, sym] : val.items()) {
                     if (m_rawSymbols.count(name)) {
-                        error(file + ": symbol " + name + ": defined again (first in " + m_rawSymbols[name].file +
-                              ")");
+                        error(file + ": symbol " + name + ": defined again (first in " +
+                              m_rawSymbols[name].file + ")");
                         continue;
                     }
                     if (!sym.is_object()) {
@@ -199,7 +199,8 @@ class Loader {
     void readTranslations(const std::string& file, const json& t) {
         const std::string where = file + ": translations";
         if (!t.is_object() || !t.contains("sources") || !t["sources"].is_array())
-            return error(where + ": must be an object with \"sources\", the texts, and one list per language");
+            return error(where +
+                         ": must be an object with \"sources\", the texts, and one list per language");
         const json& sources = t["sources"];
         for (const json& s : sources)
             if (!s.is_string() || s.get_ref<const std::string&>().empty())
@@ -211,8 +212,8 @@ class Loader {
                 continue;
             }
             if (!texts.is_array() || texts.size() != sources.size()) {
-                error(where + ": " + lang + ": must list one text per source (" + std::to_string(sources.size()) +
-                      ")");
+                error(where + ": " + lang + ": must list one text per source (" +
+                      std::to_string(sources.size()) + ")");
                 continue;
             }
             for (size_t i = 0; i < texts.size(); ++i) {
@@ -221,7 +222,8 @@ class Loader {
                     continue;
                 }
                 const std::string& text = texts[i].get_ref<const std::string&>();
-                if (!text.empty()) m_out.translations.add(lang, sources[i].get_ref<const std::string&>(), text);
+                if (!text.empty())
+                    m_out.translations.add(lang, sources[i].get_ref<const std::string&>(), text);
             }
         }
     }
@@ -421,7 +423,8 @@ class Loader {
     void readShape(ClipDef& def, const json& s, const std::string& file, size_t index) {
         ArtContext cx = artContext();
         Shape sh;
-        if (content::readShape(cx, s, file + ": clip " + def.name + ": art[" + std::to_string(index) + "]", sh))
+        if (content::readShape(cx, s, file + ": clip " + def.name + ": art[" + std::to_string(index) + "]",
+                               sh))
             def.art.push_back(std::move(sh));
     }
 
