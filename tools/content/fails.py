@@ -83,7 +83,7 @@ def build(tables, sources):
         art = list(gag.art)
         if gag.subtitle:
             x, y, w, h, size = SUBTITLE
-            art.append(text(x, y, w, h, gag.subtitle, size, WHITE))
+            art.append(text(x, y, w, h, gag.subtitle, size, WHITE, align="start"))
         elif gag.found:
             gag.add(": clip", 'needs "subtitle": the line under the picture that lands the gag')
         c["art+"] = art

@@ -21,7 +21,7 @@ def subtitle_band(s):
     """The line at the top of the picture that says what is going on."""
     first, last = s.get("first"), s.get("last")
     return [rect(0, 0, W, 58, SHADE, first=first, last=last),
-            text(20, 8, W - 40, 42, s["text"], 24, WHITE, bold=True, first=first, last=last)]
+            text(20, 8, W - 40, 42, s["text"], 24, WHITE, align="start", bold=True, first=first, last=last)]
 
 
 def timer(window, closing):
