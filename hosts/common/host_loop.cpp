@@ -23,6 +23,9 @@ void HostLoop::input(const HostInput& in, double nowMs) {
     case HostInput::Kind::Key:
         m_player.postKeyDown(in.keyCode);
         break;
+    case HostInput::Kind::Text:
+        m_player.postTextIn(in.text);
+        break;
     case HostInput::Kind::Activate:
     case HostInput::Kind::Deactivate: {
         bool active = in.kind == HostInput::Kind::Activate;
