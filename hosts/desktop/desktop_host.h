@@ -10,6 +10,7 @@
 #include "hosts/common/host_loop.h"
 #include "hosts/common/session.h"
 #include "hosts/desktop/audio.h"
+#include "hosts/desktop/comfort_input.h"
 #include "hosts/desktop/desktop_platform.h"
 #include "hosts/desktop/renderer.h"
 
@@ -73,6 +74,7 @@ class DesktopHost {
     std::unique_ptr<DesktopPlatform> m_platform;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<HostLoop> m_loop;
+    ComfortInput m_comfort;
     std::string m_error;
     bool m_quit = false;
     bool m_closed = false;
