@@ -70,8 +70,10 @@ void WebPlatform::present(const DrawList& list) {
             p.textLength = pathInList(list, d) ? static_cast<uint32_t>(d.contourCount) : 0;
         }
     }
-    mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(), list.contours.data());
+    mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(),
+                 list.contours.data());
     ++m_presents;
+    if (m_presentHook) m_presentHook(list);
 }
 
 void WebPlatform::audioPlay(int channel, const SoundDef& s) {
