@@ -13,6 +13,7 @@
 #include "runtime/ease.h"
 #include "runtime/geometry.h"
 #include "runtime/pathdata.h"
+#include "runtime/translations.h"
 
 namespace mg {
 
@@ -164,6 +165,7 @@ class ContentLibrary {
     const std::map<std::string, std::shared_ptr<const SymbolDef>>& symbols() const { return m_symbols; }
     float stageWidth = 960, stageHeight = 540, frameRate = 24;
     std::string rootClass = "RootTimeline";
+    Translations translations; // the content's texts in the other languages
 
   private:
     std::map<std::string, std::shared_ptr<const ClipDef>> m_clips;

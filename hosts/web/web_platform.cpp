@@ -121,7 +121,7 @@ void WebPlatform::attach(const Stage* stage) {
 
 void WebPlatform::applyScaleMode() {
     if (!m_stage) return;
-    const std::string& mode = m_stage->scaleMode();
+    const ScaleMode mode = m_stage->scaleMode();
     int m = mode == ScaleMode::ShowAll ? 1 : (mode == ScaleMode::NoScale ? 2 : 0);
     bool orients = m_stage->autoOrients();
     if (m == m_scaleMode && orients == m_autoOrients) return;
