@@ -82,6 +82,10 @@ bool ComfortInput::translate(const SDL_Event& e, const ToStage& toStage, std::ve
         out.push_back(in);
         return true;
     }
+    case SDL_FINGERUP:
+        // A finger lifted hovers over nothing (the tap itself is the host's own pointer input).
+        out.push_back(kind(HostInput::Kind::PointerLeave));
+        return false;
     case SDL_WINDOWEVENT:
         if (e.window.event != SDL_WINDOWEVENT_LEAVE) return false;
         out.push_back(kind(HostInput::Kind::PointerLeave));

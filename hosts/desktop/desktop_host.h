@@ -55,6 +55,8 @@ class DesktopHost {
 
   private:
     bool openWindow();
+    // The game's own inputs of an SDL event: pointer, keys, focus, the window's picture.
+    void handleGame(const SDL_Event& e);
     void paint(const DrawList& list);
     void drawAndShow(const DrawList& list);
     void input(HostInput in);

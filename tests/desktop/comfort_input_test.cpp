@@ -147,6 +147,18 @@ TEST_F(Comforts, TheMouseHoversAndTheWheelScrolls) {
     leave.window.event = SDL_WINDOWEVENT_LEAVE;
     host->handle(leave);
     EXPECT_EQ(player().hoveredSerial(), 0u);
+    // A finger that moved over a button and lifted leaves nothing hovered.
+    SDL_Event finger{};
+    finger.tfinger.x = (it->rect.x + 10) / 960;
+    finger.tfinger.y = (it->rect.y + 10) / 540;
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERMOTION}) {
+        finger.type = type;
+        host->handle(finger);
+    }
+    EXPECT_EQ(player().hoveredSerial(), it->serial);
+    finger.type = SDL_FINGERUP;
+    host->handle(finger);
+    EXPECT_EQ(player().hoveredSerial(), 0u);
 
     float scrolled = 0;
     player().stage().addEventListener(EventType::Wheel, this, "t", [&](Event& e) { scrolled = e.deltaY; });

@@ -100,6 +100,8 @@ Module.mgWeb = {
             down = null;
             var p = point(e);
             Module._mg_web_pointer(1, p[0], p[1]);
+            // A finger lifted hovers over nothing; only a mouse stays over what it points at.
+            if (e.pointerType !== "mouse") Module._mg_web_pointer(4, 0, 0);
         });
         c.addEventListener("pointercancel", function(e) {
             if (e.pointerId !== down) return;
