@@ -68,6 +68,16 @@ async function accessTree(page) {
   return {buttons, status};
 }
 // Everything the live region has spoken lately.
+// The tree once `pred` holds of its buttons (the page's buttons follow the next frame drawn).
+async function waitTree(page, pred, timeout = 10000) {
+  const end = Date.now() + timeout;
+  let t = await accessTree(page);
+  while (!pred(t.buttons) && Date.now() < end) {
+    await page.waitForTimeout(50);
+    t = await accessTree(page);
+  }
+  return t;
+}
 const said = (page) => page.evaluate(() => Module.mgWeb.access.log.join('\n'));
 // Clicks the screen-reader button of that name, as a screen reader's activation does.
 const activate = (page, label) => page.evaluate((l) => {
@@ -110,10 +120,10 @@ async function main() {
     check(await activate(page, '日本語'), 'a page button is there to activate');
     s = await waitState(page, (s) => s.label === 'menu' && live('playbutton')(s) && s.frame === 19, 'the title again');
     await page.waitForTimeout(400);
-    tree = await accessTree(page);
     s = await state(page);
     const entry = s.comforts.access.find((b) => b.name === 'playbutton');
     const play = entry && entry.label;
+    tree = await waitTree(page, (b) => b.includes(play));
     check(play && /[\u3040-\u30ff\u4e00-\u9fff]/.test(play) && tree.buttons.includes(play) && !tree.buttons.includes('Play'),
           'the buttons are named in Japanese now', play);
     check(await activate(page, play), 'Play, in Japanese, activated through its page button');
@@ -124,20 +134,23 @@ async function main() {
     ({context, page} = await phone(browser));
     await page.goto(url);
     await waitState(page, (s) => s.label === 'menu' && live('playbutton')(s), 'the title');
+    await waitTree(page, (b) => b.includes('Play'));
     await activate(page, 'Play');
     await waitState(page, live('afterAdBtn'), 'the hold gate');
-    const gate = (await accessTree(page)).buttons;
+    const gate = (await waitTree(page, (b) => b.length === 1)).buttons;
     check(gate.length === 1, 'the hold gate has one button', gate);
     await activate(page, gate[0]);
     await waitState(page, live('skipbutton'), 'the opening');
-    await activate(page, (await accessTree(page)).buttons[0]);
+    await activate(page, (await waitTree(page, (b) => b.length === 1 && b[0] !== gate[0])).buttons[0]);
     s = await waitState(page, (s) => s.label === 'firstchoice' && live('bustin')(s), 'the first choice');
     await page.waitForTimeout(200);
     const line = s.drawnTexts.find((t) => /diamond/i.test(t.text));
     check(line && (await said(page)).includes(line.text), 'the choice\'s narration is spoken', await said(page));
+    await waitTree(page, (b) => b.includes('Sneak in'));
     await activate(page, 'Sneak in');
     await waitState(page, (s) => s.label === 'sneakin', 'the sneak-in scene');
     await waitState(page, (s) => s.label === 'sneakinstart' && live('antigravity')(s), 'the next choice');
+    await waitTree(page, (b) => b.includes('Anti-gravity'));
     await activate(page, 'Anti-gravity');
     s = await waitState(page, (s) => live('retry')(s), 'the fail screen');
     await page.waitForTimeout(200);
