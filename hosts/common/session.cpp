@@ -7,7 +7,6 @@
 #include "content/loader.h"
 #include "content/validator.h"
 #include "scenes/game.h"
-#include "services/moxane.h"
 #include "services/services.h"
 
 namespace mg {
@@ -127,7 +126,7 @@ void Session::end() {
     // The app is going either way (a cancelled exiting event only holds back a close the player
     // asked for); what was not flushed is written now.
     if (m_started && !m_player->shutdown()) m_player->stores().flushAllChanged();
-    MoxAne::resetProcessState();
+    endServices();
     m_comforts.reset();
     m_player.reset();
     StageHolder::set(nullptr);
