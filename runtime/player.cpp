@@ -98,6 +98,13 @@ void Player::postInvoke() {
         m_app.dispatchEvent(e);
     });
 }
+void Player::postTextIn(std::string text) {
+    m_queue.emplace_back([this, text = std::move(text)] {
+        Event e(EventType::TextIn);
+        e.text = text;
+        m_app.dispatchEvent(e);
+    });
+}
 void Player::postCall(std::function<void()> fn) { m_queue.push_back(std::move(fn)); }
 
 void Player::postPointerMove(float x, float y) {

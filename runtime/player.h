@@ -85,6 +85,9 @@ class Player {
     void postActivate();
     void postDeactivate();
     void postInvoke();
+    // Text the player pasted or a file's contents, delivered on the application object as a
+    // text-in event. A host reads no more than it needs; the game bounds what it accepts.
+    void postTextIn(std::string text);
     // Anything else that must run between frames (ad and rating callbacks).
     void postCall(std::function<void()> fn);
     bool hasPending() const { return !m_queue.empty(); }

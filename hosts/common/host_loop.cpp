@@ -43,6 +43,9 @@ void HostLoop::input(const HostInput& in, double nowMs) {
     case HostInput::Kind::FastForwardUp:
         m_player.postFastForwardKey(in.kind == HostInput::Kind::FastForwardDown);
         break;
+    case HostInput::Kind::Text:
+        m_player.postTextIn(in.text);
+        break;
     case HostInput::Kind::Activate:
     case HostInput::Kind::Deactivate: {
         bool active = in.kind == HostInput::Kind::Activate;

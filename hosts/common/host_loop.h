@@ -3,6 +3,7 @@
 // event wait, the browser's animation frames and timeouts); the loop owns what happens between.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "runtime/player.h"
 
@@ -17,6 +18,7 @@ struct HostInput {
         Key,           // keyCode: one of KeyCode
         Activate,      // the app comes to the front (focus, visible, foreground)
         Deactivate,    // it goes to the back
+        Text,          // text: a paste, or the contents of a file dropped on the window or picked
         // For the player's comfort; none of these reaches the game but as the taps they make.
         PointerMove,     // hover on the desktop, and dragging
         PointerLeave,    // the pointer left the window: nothing is hovered
@@ -30,6 +32,7 @@ struct HostInput {
     Kind kind = Kind::PointerDown;
     float x = 0, y = 0;
     int keyCode = 0;
+    std::string text = {};
 };
 
 class HostLoop {

@@ -60,6 +60,8 @@ class DesktopHost {
     void paint(const DrawList& list);
     void drawAndShow(const DrawList& list);
     void input(HostInput in);
+    void postText(std::string text);
+    void clipboardIn();
     void postPointer(bool down, float x, float y);
     void setActive(bool active);
     double nowMs() const;
