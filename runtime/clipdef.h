@@ -18,7 +18,9 @@
 namespace mg {
 
 enum class PlacementKind { Clip, Button, Text };
-enum class Align { Left, Center, Right };
+// Start: the side its lines begin on in the text's language (right in Arabic, left in English),
+// for narration and subtitles; the runtime settles it to Left or Right as it draws.
+enum class Align { Left, Center, Right, Start };
 
 struct TextStyle {
     float size = 20;
@@ -68,6 +70,8 @@ struct Placement {
     Rect rect;
     // Button: its label, drawn inside it; Text: the initial text.
     std::string text;
+    // Button: what a screen reader says for it when no words are drawn on it (an icon).
+    std::string alt;
     TextStyle style;
     Color fill{245, 210, 80, 255}; // Button face
     bool hitTest = true;           // false: the instance and its subtree never take pointer input
