@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/music.h"
+#include "runtime/audio/sound_def.h"
 #include "runtime/geometry.h"
 
 namespace mg {
@@ -88,16 +90,6 @@ struct ClipDef {
     const std::string* labelAt(int frame) const;    // the label standing on that frame
 };
 
-struct SoundDef {
-    std::string name;
-    int durationMs = 500;
-    // Placeholder synthesis: a tone sequence the hosts can render.
-    float freq = 440;
-    float freq2 = 0;           // 0: steady tone; otherwise a glide to this frequency
-    std::string wave = "sine"; // sine, square, noise
-    float gain = 0.3f;
-};
-
 // All definitions of a content set, shared by every instance.
 class ContentLibrary {
   public:
@@ -107,8 +99,13 @@ class ContentLibrary {
     void addSound(SoundDef def);
     const std::map<std::string, std::shared_ptr<const ClipDef>>& clips() const { return m_clips; }
     const std::map<std::string, SoundDef>& sounds() const { return m_sounds; }
+    std::map<std::string, SoundDef>& mutableSounds() { return m_sounds; } // the loader's, to resolve names
     float stageWidth = 960, stageHeight = 540, frameRate = 24;
     std::string rootClass = "RootTimeline";
+    // The instruments and songs that music sounds play.
+    audio::MusicLibrary music;
+    // The library sound a tap on a live button makes (empty: none). Not a channel of the game.
+    std::string tapSound;
 
   private:
     std::map<std::string, std::shared_ptr<const ClipDef>> m_clips;
