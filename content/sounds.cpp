@@ -143,11 +143,12 @@ void SoundReader::readSounds(const std::string& file, const json& s) {
 }
 
 void SoundReader::readSound(const std::string& where, const std::string& name, const json& v, SoundDef& d) {
-    int kinds = v.contains("sfxr") + v.contains("file") + v.contains("music");
-    if (kinds > 1) return error(where + ": give one of \"sfxr\", \"file\" and \"music\"");
+    int kinds = v.contains("sfxr") + v.contains("file") + v.contains("music") + v.contains("tune");
+    if (kinds > 1) return error(where + ": give one of \"sfxr\", \"file\", \"tune\" and \"music\"");
     d.kind = v.contains("sfxr")    ? SoundKind::Sfxr
              : v.contains("file")  ? SoundKind::File
              : v.contains("music") ? SoundKind::Music
+             : v.contains("tune")  ? SoundKind::Tune
                                    : SoundKind::Tone;
     if (d.kind != SoundKind::Tone) d.gain = 1;
     bool msGiven = false;
@@ -201,8 +202,8 @@ void SoundReader::readSound(const std::string& where, const std::string& name, c
             } else {
                 continue;
             }
-        } else if (k == "music") {
-            if (!x.is_string()) err = "\"music\" must be the name of a song";
+        } else if (k == "music" || k == "tune") {
+            if (!x.is_string()) err = "\"" + k + "\" must be the name of a song";
             else d.music = x.get<std::string>();
         } else {
             err = "unknown key \"" + k + "\"";
@@ -230,6 +231,9 @@ void SoundReader::readSound(const std::string& where, const std::string& name, c
     }
     case SoundKind::Music:
         if (!msGiven) d.durationMs = kUntilStopped;
+        break;
+    case SoundKind::Tune:
+        if (msGiven) error(where + ": a tune's length is its song's; \"ms\" is not used");
         break;
     }
     (void)name;
@@ -346,8 +350,8 @@ void SoundReader::readSong(const std::string& where, const json& v, audio::Song&
             if (!x.is_number_integer()) {
                 err = "\"" + k + "\" must be a whole number";
             } else {
-                int i = x.get<int>(), hi = k == "bars" ? 256 : k == "loop" ? 256 : 16;
-                if (i < 1 || i > hi) err = "\"" + k + "\" " + std::to_string(i) + " is outside 1 to " + std::to_string(hi);
+                int i = x.get<int>(), lo = k == "loop" ? 0 : 1, hi = k == "bars" || k == "loop" ? 256 : 16;
+                if (i < lo || i > hi) err = "\"" + k + "\" " + std::to_string(i) + " is outside " + std::to_string(lo) + " to " + std::to_string(hi);
                 (k == "beats" ? song.beatsPerBar : k == "steps" ? song.stepsPerBeat : k == "bars" ? song.bars : song.loopBar) = i;
             }
         } else if (k == "patterns") {
@@ -511,10 +515,25 @@ void SoundReader::finish() {
             std::sort(t.notes.begin(), t.notes.end(), [](auto& a, auto& b) { return a.step < b.step; });
         }
     for (auto& [name, d] : m_out.mutableSounds()) {
-        if (d.kind != SoundKind::Music) continue;
+        if (d.kind != SoundKind::Music && d.kind != SoundKind::Tune) continue;
+        const char* key = d.kind == SoundKind::Music ? "music" : "tune";
         auto it = lib.songs.find(d.music);
-        if (it == lib.songs.end()) error("sound " + name + ": \"music\" \"" + d.music + "\" is no song");
-        else d.song = &it->second;
+        if (it == lib.songs.end()) {
+            error("sound " + name + ": \"" + key + "\" \"" + d.music + "\" is no song");
+            continue;
+        }
+        d.song = &it->second;
+        if (d.kind != SoundKind::Tune) continue;
+        // A tune lasts its song once, and then as long as its last notes ring.
+        double tail = 0;
+        for (auto& t : d.song->tracks) {
+            if (!t.instrument) continue;
+            tail = std::max<double>(tail, t.instrument->releaseMs);
+            if (t.instrument->soundDef && t.instrument->soundDef->kind != SoundKind::Music)
+                tail = std::max<double>(tail, t.instrument->soundDef->durationMs);
+        }
+        if (d.song->loopBar != 0) error("sound " + name + ": the tune's song " + d.music + " loops (give it \"loop\": 0)");
+        d.durationMs = static_cast<int>(std::ceil(d.song->seconds() * 1000 + tail));
     }
     if (!m_out.tapSound.empty()) {
         const SoundDef* tap = m_out.sound(m_out.tapSound);

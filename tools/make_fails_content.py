@@ -221,7 +221,6 @@ def fails_json():
     placed = [{"depth": 50, "name": "failscreen", "clip": cls, "first": f, "last": f}
               for cls, f in sorted(ROOT_FRAME.items(), key=lambda kv: kv[1])]
     return {
-        "sounds": {"failsting": {"ms": 4000, "freq": 392, "freq2": 131, "wave": "square", "gain": 0.12}},
         "clips": clips,
         "extend": {"RootTimeline": {"children+": placed}},
     }
@@ -286,10 +285,6 @@ def medals_json():
     clips["MedalScreen"] = {"frames": 1, "sounds": [{"frame": 1, "name": "medalsmusic"}], "art": art,
                             "children": children}
     return {
-        "sounds": {
-            "medaljingle": {"ms": 800, "freq": 660, "freq2": 1320, "wave": "sine", "gain": 0.25},
-            "medalsmusic": {"ms": 6000, "freq": 262, "freq2": 330, "wave": "sine", "gain": 0.12},
-        },
         "clips": clips,
         "extend": {"RootTimeline": {"children+": [
             {"depth": 50, "name": "medalscreen", "clip": "MedalScreen", "first": 60, "last": 60}]}},
@@ -353,7 +348,6 @@ def credits_clip(cls, wire, last, headline, pose, prop):
 def endings_json():
     clips = {c[0]: credits_clip(c[0], c[2], c[3], c[4], c[5], c[6]) for c in CREDITS}
     return {
-        "sounds": {"creditstheme": {"ms": 6000, "freq": 523, "freq2": 659, "wave": "sine", "gain": 0.12}},
         "clips": clips,
         "extend": {"RootTimeline": {"children+": [
             {"depth": 50, "name": "credits", "clip": c[0], "first": c[1], "last": c[1]} for c in CREDITS]}},

@@ -193,9 +193,7 @@ def main():
 
     root = {"frames": FRAMES, "labels": LABELS, "art": art, "children": children,
             "sounds": [{"frame": 19, "name": "titletheme"}]}
-    out = {"sounds": {"paintingpress": {"ms": 700, "freq": 880, "freq2": 1760, "wave": "sine", "gain": 0.35},
-                      "titletheme": {"ms": 4000, "freq": 220, "freq2": 330, "wave": "triangle", "gain": 0.2}},
-           "clips": {"RootTimeline": root}}
+    out = {"clips": {"RootTimeline": root}}
     path = os.path.join(os.path.dirname(__file__), "..", "content", "data", "root.json")
     with open(path, "w", encoding="utf-8") as f:
         json.dump(out, f, ensure_ascii=False, indent=1)

@@ -173,16 +173,9 @@ def option_row(names_labels, first, last, y=446, depth=20):
 # ---------------------------------------------------------------------------------------------
 # Sounds: one per scene, started on its frame 1, long enough to outlast the scene.
 
-SOUNDS = {}
-_tone = [220, 247, 262, 294, 330, 349, 392, 440, 494, 523]
-
-
+# Each scene starts its own sound, sfx<Scene>, on its frame 1; content/data/sounds.json defines them.
 def scene_sound(cls, frames, wave="sine"):
-    name = "sfx" + cls[0].upper() + cls[1:]
-    n = len(SOUNDS)
-    SOUNDS[name] = {"ms": int(frames * 1000 / 24) + 500, "freq": _tone[n % len(_tone)],
-                    "freq2": _tone[(n + 3) % len(_tone)], "wave": wave, "gain": 0.06}
-    return [{"frame": 1, "name": name}]
+    return [{"frame": 1, "name": "sfx" + cls[0].upper() + cls[1:]}]
 
 
 def clip(cls, frames, art, children=(), labels=None, sound=True, wave="sine"):
@@ -669,14 +662,10 @@ def dump(path, obj):
     json.load(open(path))  # it must still parse
 
 
-SOUNDS.clear()
 sc = scenes()
-scene_sounds = dict(SOUNDS)
-SOUNDS.clear()
 tc = timed()
-timed_sounds = dict(SOUNDS)
-dump(os.path.join(OUT, "scenes.json"), {"sounds": scene_sounds, "clips": sc, "extend": root_extend(SCENE_ROOT)})
-dump(os.path.join(OUT, "timed.json"), {"sounds": timed_sounds, "clips": tc, "extend": root_extend(TIMED_ROOT)})
+dump(os.path.join(OUT, "scenes.json"), {"clips": sc, "extend": root_extend(SCENE_ROOT)})
+dump(os.path.join(OUT, "timed.json"), {"clips": tc, "extend": root_extend(TIMED_ROOT)})
 coll = {name: painting(name) for name in PAINTING_ART}
 coll["WINError1s"] = error_window()
 dump(os.path.join(OUT, "collectibles.json"), {"clips": coll})

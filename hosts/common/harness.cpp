@@ -31,6 +31,32 @@ void HeadlessPlatform::debugOutput(const std::string& line) {
     m_pending.push_back(line);
 }
 
+void HeadlessPlatform::audioPlay(int channel, const SoundDef& sound) {
+    NullPlatform::audioPlay(channel, sound);
+    if (m_audio) m_audio->engine().play(channel, sound);
+}
+
+void HeadlessPlatform::audioStop(int channel) {
+    if (m_audio) m_audio->engine().stop(channel);
+}
+
+void HeadlessPlatform::audioSetVolume(double v) {
+    NullPlatform::audioSetVolume(v);
+    if (m_audio) m_audio->engine().setVolume(v);
+}
+
+void HeadlessPlatform::audioInterface(const SoundDef& sound) {
+    NullPlatform::audioInterface(sound);
+    if (m_audio) m_audio->engine().playInterface(sound);
+}
+
+bool HeadlessPlatform::recordAudio(const std::string& path) {
+    m_audio = std::make_unique<AudioOut>();
+    if (m_audio->open(path)) return true;
+    m_audio.reset();
+    return false;
+}
+
 std::vector<std::string> HeadlessPlatform::takeTrace() {
     std::vector<std::string> out;
     out.swap(m_pending);
@@ -41,6 +67,8 @@ GameHarness::GameHarness(HostOptions options) : m_options(std::move(options)) {
     m_platform = std::make_unique<HeadlessPlatform>(m_options.dataDir);
     if (!m_options.deviceLang.empty()) m_platform->language = m_options.deviceLang;
     if (!m_options.os.empty()) m_platform->os = m_options.os;
+    if (!m_options.audioOut.empty() && !m_platform->recordAudio(m_options.audioOut))
+        m_audioError = "--audio-out: \"" + m_options.audioOut + "\" cannot be written";
     boot();
 }
 
@@ -65,8 +93,10 @@ RootTimeline* GameHarness::root() const {
 void GameHarness::tick(int n) {
     for (int i = 0; i < n; ++i) {
         Player& p = player();
-        p.advanceClock(p.stage().framePeriodMs());
+        double period = p.stage().framePeriodMs();
+        p.advanceClock(period);
         p.tick();
+        if (AudioOut* a = m_platform->audio()) a->frame(period);
     }
 }
 
@@ -216,6 +246,7 @@ void GameHarness::key(int keyCode) {
 void GameHarness::relaunch() {
     if (m_session) m_session->end();
     m_session.reset();
+    if (AudioOut* a = m_platform->audio()) a->restart();
     boot();
 }
 

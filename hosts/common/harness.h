@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/audio_out.h"
 #include "hosts/common/session.h"
 #include "runtime/platform.h"
 
@@ -23,6 +24,13 @@ class HeadlessPlatform : public NullPlatform {
     bool storageWrite(const std::string& name, const std::string& text) override;
     std::string storageKeepAside(const std::string& name) override;
     void debugOutput(const std::string& line) override;
+    void audioPlay(int channel, const SoundDef& sound) override;
+    void audioStop(int channel) override;
+    void audioSetVolume(double volume) override;
+    void audioInterface(const SoundDef& sound) override;
+    // Listening: the mix from now on goes to a WAV file. False when it cannot be written.
+    bool recordAudio(const std::string& path);
+    AudioOut* audio() const { return m_audio.get(); }
     // Trace lines written since the last take.
     std::vector<std::string> takeTrace();
     const std::string& dataDir() const { return m_dataDir; }
@@ -30,6 +38,7 @@ class HeadlessPlatform : public NullPlatform {
   private:
     std::string m_dataDir;
     std::vector<std::string> m_pending;
+    std::unique_ptr<AudioOut> m_audio;
 };
 
 class GameHarness {
@@ -39,6 +48,8 @@ class GameHarness {
     ~GameHarness();
 
     bool ok() const; // content loaded and valid
+    // Why --audio-out cannot be written, or empty.
+    const std::string& audioError() const { return m_audioError; }
     const std::vector<std::string>& errors() const;
     Player& player() const;
     HeadlessPlatform& platform() const { return *m_platform; }
@@ -79,6 +90,7 @@ class GameHarness {
     HostOptions m_options;
     std::unique_ptr<HeadlessPlatform> m_platform;
     std::unique_ptr<Session> m_session;
+    std::string m_audioError;
 };
 
 } // namespace mg

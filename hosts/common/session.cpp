@@ -22,7 +22,8 @@ std::string defaultContentDir() {
 
 std::string hostUsage() {
     return "usage: marrowgate [--headless] [--data-dir DIR] [--device-lang CODE] [--os TEXT]\n"
-           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--size WxH]\n";
+           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--size WxH]\n"
+           "                  [--audio-out FILE.wav]\n";
 }
 
 HostOptions parseHostOptions(int argc, char** argv) {
@@ -50,6 +51,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
                 o.error = "--ads: \"" + o.ads + "\" is not one of unsupported, empty, ready, test";
         } else if (a == "--content") {
             o.contentDir = value("a folder");
+        } else if (a == "--audio-out") {
+            o.audioOut = value("a WAV file to write");
         } else if (a == "--size") {
             std::string s = value("WIDTHxHEIGHT");
             int w = 0, h = 0;

@@ -19,6 +19,7 @@ struct HostOptions {
     std::string os;                   // empty: what the platform reports
     std::string ads = "";             // unsupported, empty, ready, test; empty: the host's default
     std::string contentDir;           // empty: the built-in default (MG_CONTENT_DIR)
+    std::string audioOut;             // headless: the WAV file the mix is written to; empty: none
     int width = 0, height = 0;        // desktop window size; 0: default
     std::vector<std::string> unknown; // arguments not understood
     std::string error;                // a bad value

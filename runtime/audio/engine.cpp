@@ -124,6 +124,15 @@ PcmRef SoundBank::make(const SoundDef& def) {
         }
         return std::make_shared<Pcm>(resample(pcm, m_rate));
     }
+    case SoundKind::Tune: {
+        auto pcm = std::make_shared<Pcm>();
+        pcm->rate = m_rate;
+        if (!def.song) return pcm;
+        pcm->samples.assign(static_cast<size_t>(int64_t(def.durationMs) * m_rate / 1000), 0.0f);
+        SongPlayer player(*def.song, m_rate, *this);
+        player.render(pcm->samples.data(), static_cast<int>(pcm->samples.size()), true);
+        return pcm;
+    }
     case SoundKind::Music:
         break;
     }
@@ -185,16 +194,18 @@ void SongPlayer::trigger(int step) {
 void SongPlayer::render(float* out, int n, bool notes) {
     const int steps = m_song.steps();
     while (n > 0) {
-        if (m_pos == stepStart(m_step)) {
-            if (m_step >= steps) { // the last step is over: back to the loop point
+        if (m_step <= steps && m_pos == stepStart(m_step)) {
+            if (m_step >= steps && m_song.loopStep() >= 0) { // back to the loop point
                 m_step = m_song.loopStep();
                 m_pos = stepStart(m_step);
                 rewind(m_step);
             }
-            if (notes) trigger(m_step);
+            if (notes && m_step < steps) trigger(m_step);
             ++m_step;
         }
-        int seg = static_cast<int>(std::min<int64_t>(n, stepStart(m_step) - m_pos));
+        // A song that plays once rings out after its last step.
+        int64_t until = m_step > steps ? n : stepStart(m_step) - m_pos;
+        int seg = static_cast<int>(std::min<int64_t>(n, until));
         for (auto& v : m_voices)
             if (v.active()) v.render(out, seg, 1);
         for (auto& h : m_hits) {
@@ -214,8 +225,14 @@ void SongPlayer::skip(int64_t n) {
     for (auto& v : m_voices)
         v.skip(n);
     m_hits.clear();
-    const int64_t end = stepStart(m_song.steps()), loop = stepStart(m_song.loopStep());
+    const int64_t end = stepStart(m_song.steps());
     int64_t pos = m_pos + n;
+    if (pos >= end && m_song.loopStep() < 0) { // a song that plays once is over
+        m_step = m_song.steps() + 1;
+        m_pos = pos;
+        return;
+    }
+    const int64_t loop = stepStart(m_song.loopStep());
     if (pos >= end && end > loop) pos = loop + (pos - end) % (end - loop);
     // On to the first step that starts at or after the new place.
     int step = static_cast<int>(std::ceil(pos / m_samplesPerStep - 1e-9));

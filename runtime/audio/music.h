@@ -54,11 +54,11 @@ struct Song {
     double bpm = 120;
     int beatsPerBar = 4, stepsPerBeat = 4;
     int bars = 8;
-    int loopBar = 1; // the bar the song goes back to after its last
+    int loopBar = 1; // the bar the song goes back to after its last; 0: it plays once
     std::vector<Track> tracks;
 
     int steps() const { return bars * beatsPerBar * stepsPerBeat; }
-    int loopStep() const { return (loopBar - 1) * beatsPerBar * stepsPerBeat; }
+    int loopStep() const { return loopBar > 0 ? (loopBar - 1) * beatsPerBar * stepsPerBeat : -1; }
     double samplesPerStep(int rate) const { return rate * 60.0 / (bpm * stepsPerBeat); }
     double seconds() const { return steps() * 60.0 / (bpm * stepsPerBeat); }
 };

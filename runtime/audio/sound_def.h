@@ -1,5 +1,5 @@
-// A sound of the library, as the content defines it: a synthesized effect (sfxr parameters, or
-// a plain tone), a sound file, or a piece of music played for a while.
+// A sound of the library, as the content defines it: a synthesized effect (sfxr parameters, a
+// plain tone, or a tune of notes), a sound file, or a piece of music played for a while.
 #pragma once
 #include <climits>
 #include <string>
@@ -9,7 +9,8 @@
 
 namespace mg {
 
-enum class SoundKind { Tone, Sfxr, File, Music };
+// Tune: a song's notes played once as an effect (a jingle, a fanfare), not as the music.
+enum class SoundKind { Tone, Sfxr, File, Music, Tune };
 
 // A channel of a sound with this length plays until it is stopped.
 constexpr int kUntilStopped = INT_MAX;
@@ -31,7 +32,7 @@ struct SoundDef {
     // File: as the content names it, and where it is read from.
     std::string file;
     std::string path;
-    // Music
+    // Music and Tune: the song
     std::string music;
     const audio::Song* song = nullptr;
 };
