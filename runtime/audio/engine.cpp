@@ -11,7 +11,8 @@ namespace {
 
 constexpr int kBlock = 256;             // samples mixed at a time
 constexpr int kMaxVoices = 32;          // effects at once; the oldest gives way
-constexpr float kDuckLevel = 0.5f;      // music under effects, about -6 dB
+constexpr float kMusicLevel = 0.5f;     // music sits about 6 dB under the effects
+constexpr float kDuckLevel = 0.5f;      // and dips another 6 dB while an effect plays
 constexpr float kDuckAttackMs = 15, kDuckReleaseMs = 250;
 constexpr float kStopMs = 8;            // a stopped voice fades out over this
 constexpr float kSongChangeMs = 350;    // a new song fades the last one out over this
@@ -381,19 +382,21 @@ void Engine::renderBlock(float* out, int n) {
         if (m.ended) notesFor = 0;
         if (notesFor > 0) m.player->render(m_tmp.data(), notesFor, true);
         if (notesFor < n) m.player->render(m_tmp.data() + notesFor, n - notesFor, false);
+        if (m.ended) m.endedFor += n;
+        for (int i = 0; i < n; ++i) {
+            if (m.level != m.target)
+                m.level = m.level < m.target ? std::min(m.target, m.level + m.step)
+                                             : std::max(m.target, m.level - m.step);
+            m_mus[i] += m_tmp[i] * m.level * m.gain * kMusicLevel;
+        }
+        // The channel's time is up: its last notes ring out under a short fade, unless a
+        // channel of the same song comes to carry it on.
         if (!m.ended && m.remaining >= 0) {
             m.remaining -= notesFor;
             if (m.remaining == 0) {
                 m.ended = true;
                 fadeTo(m, 0, kSongEndMs);
             }
-        }
-        if (m.ended) m.endedFor += n;
-        for (int i = 0; i < n; ++i) {
-            if (m.level != m.target)
-                m.level = m.level < m.target ? std::min(m.target, m.level + m.step)
-                                             : std::max(m.target, m.level - m.step);
-            m_mus[i] += m_tmp[i] * m.level * m.gain;
         }
     }
     std::erase_if(m_music, [&](const MusicVoice& m) {
