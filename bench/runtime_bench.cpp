@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "hosts/common/file_storage.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
 #include "runtime/store.h"
 #include "shell/save_record.h"
@@ -47,7 +48,7 @@ struct Fixture {
         child.name = "Spinner";
         child.frames = 48;
         child.art.push_back(Shape{});
-        child.art.back().keys = {ShapeKey{1, 0, 0, 10, 10, 1}, ShapeKey{48, 100, 0, 10, 10, 1}};
+        child.art.back().keys = {ShapeKey{.frame = 1, .w = 10, .h = 10}, ShapeKey{.frame = 48, .x = 100, .w = 10, .h = 10}};
         lib.addClip(child);
         ClipDef root;
         root.name = "Root";
@@ -107,6 +108,57 @@ void BM_Flush64Fields(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Flush64Fields)->Unit(benchmark::kMicrosecond);
+
+// The frame of the game with the most geometry: every root label played for a while, each
+// frame's draw list measured. Found once; the benchmark then draws that frame again and again.
+struct Busiest {
+    std::string label;
+    int ticks = 0;
+    size_t points = 0, items = 0;
+};
+
+const Busiest& busiestFrame() {
+    static Busiest best = [] {
+        Busiest b;
+        GameHarness h;
+        h.player().painter().setLegacyOps(false);
+        std::vector<std::string> labels;
+        for (auto& [label, frame] : h.player().root()->def().labels)
+            labels.push_back(label);
+        for (const std::string& label : labels) {
+            h.player().root()->gotoAndPlay(label);
+            for (int t = 0; t < 150; ++t) {
+                h.tick();
+                h.player().draw();
+                const DrawList& d = h.player().drawList();
+                if (d.points.size() > b.points) b = Busiest{label, t + 1, d.points.size(), d.items.size()};
+            }
+        }
+        return b;
+    }();
+    return best;
+}
+
+void BM_DrawBusiestFrame(benchmark::State& state) {
+    const Busiest& b = busiestFrame();
+    GameHarness h;
+    h.player().painter().setLegacyOps(false);
+    h.player().root()->gotoAndPlay(b.label);
+    h.tick(b.ticks);
+    for (int i = 0; i < 10; ++i)
+        h.player().draw(); // warm the buffers
+    long allocsBefore = g_allocs.load();
+    long draws = 0;
+    for (auto _ : state) {
+        h.player().draw();
+        ++draws;
+    }
+    state.SetLabel(b.label + " +" + std::to_string(b.ticks));
+    state.counters["allocs_per_draw"] = double(g_allocs.load() - allocsBefore) / double(draws);
+    state.counters["items"] = double(h.player().drawList().items.size());
+    state.counters["points"] = double(h.player().drawList().points.size() / 2);
+}
+BENCHMARK(BM_DrawBusiestFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

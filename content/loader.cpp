@@ -1,6 +1,8 @@
 #include "content/loader.h"
 
 #include "content/sounds.h"
+#include "content/art_reader.h"
+#include "content/values.h"
 
 #include <algorithm>
 #include <cctype>
@@ -74,6 +76,24 @@ class Loader {
                     m_raw[name] = Raw{clip, file, {}, {}};
                     m_order.push_back(name);
                 }
+            } else if (key == "symbols") {
+                if (!val.is_object()) {
+                    error(file + ": \"symbols\" must be an object of symbol name to symbol");
+                    continue;
+                }
+                for (auto& [name, sym] : val.items()) {
+                    if (m_rawSymbols.count(name)) {
+                        error(file + ": symbol " + name + ": defined again (first in " + m_rawSymbols[name].file +
+                              ")");
+                        continue;
+                    }
+                    if (!sym.is_object()) {
+                        error(file + ": symbol " + name + ": must be an object");
+                        continue;
+                    }
+                    m_rawSymbols[name] = Raw{sym, file, {}, {}};
+                    m_symbolOrder.push_back(name);
+                }
             } else if (key == "extend") {
                 if (!val.is_object()) {
                     error(file + ": \"extend\" must be an object of clip name to additions");
@@ -109,6 +129,10 @@ class Loader {
                 for (auto& item : val)
                     dst.push_back({&item, &file});
             }
+        }
+        for (auto& name : m_symbolOrder) {
+            std::string err;
+            symbol(name, err); // every symbol is checked, placed or not
         }
         for (auto& name : m_order) {
             ClipDef def;
@@ -245,55 +269,6 @@ class Loader {
         return true;
     }
 
-    static bool parseColor(const json& v, Color& c) {
-        if (!v.is_string()) return false;
-        std::string s = v.get<std::string>();
-        if (s.size() != 7 && s.size() != 9) return false;
-        if (s[0] != '#') return false;
-        auto hex = [&](size_t i) -> int {
-            int out = 0;
-            for (size_t k = i; k < i + 2; ++k) {
-                char ch = s[k];
-                int d = (ch >= '0' && ch <= '9')   ? ch - '0'
-                        : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
-                        : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
-                                                   : -1;
-                if (d < 0) return -1;
-                out = out * 16 + d;
-            }
-            return out;
-        };
-        int r = hex(1), g = hex(3), b = hex(5), a = s.size() == 9 ? hex(7) : 255;
-        if (r < 0 || g < 0 || b < 0 || a < 0) return false;
-        c = Color{uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)};
-        return true;
-    }
-
-    static bool parseLang(const json& v, TextStyle& st) {
-        if (!v.is_string()) return false;
-        std::string s = v.get<std::string>();
-        if (s.empty() || s.size() >= sizeof st.lang) return false;
-        for (char c : s)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
-        std::copy(s.begin(), s.end(), st.lang);
-        st.lang[s.size()] = 0;
-        return true;
-    }
-
-    static bool parseAlign(const json& v, Align& a) {
-        if (!v.is_string()) return false;
-        std::string s = v.get<std::string>();
-        if (s == "left")
-            a = Align::Left;
-        else if (s == "center")
-            a = Align::Center;
-        else if (s == "right")
-            a = Align::Right;
-        else
-            return false;
-        return true;
-    }
-
     static bool parseRect(const json& v, Rect& r) {
         if (!v.is_array() || v.size() != 4) return false;
         for (auto& x : v)
@@ -327,9 +302,9 @@ class Loader {
             else if (k == "y")
                 ok = v.is_number() && (pl.at.ty = v.get<float>(), true);
             else if (k == "sx")
-                ok = v.is_number() && (pl.at.sx = v.get<float>(), true);
+                ok = v.is_number() && (pl.at.a = v.get<float>(), true);
             else if (k == "sy")
-                ok = v.is_number() && (pl.at.sy = v.get<float>(), true);
+                ok = v.is_number() && (pl.at.d = v.get<float>(), true);
             else if (k == "hit")
                 ok = v.is_boolean() && (pl.hitTest = v.get<bool>(), true);
             else if (k == "hidden")
@@ -361,12 +336,14 @@ class Loader {
                 pl.kind = PlacementKind::Text;
                 ++kinds;
             } else if (k == "comment") {
+            } else if (readPlacementMotion(pl, k, v, where, errors)) {
             } else {
                 error(where + ": unknown key \"" + k + "\"");
                 continue;
             }
             if (!ok) error(where + ": bad value for \"" + k + "\"");
         }
+        finishPlacementMotion(pl, p, where, errors);
         if (kinds != 1) error(where + ": needs exactly one of \"clip\", \"button\", \"textfield\"");
         if (pl.first < 1 || pl.last > def.frames || pl.first > pl.last)
             error(where + ": frames " + std::to_string(pl.first) + " to " + std::to_string(pl.last) +
@@ -377,120 +354,71 @@ class Loader {
     }
 
     void readShape(ClipDef& def, const json& s, const std::string& file, size_t index) {
-        std::string where = file + ": clip " + def.name + ": art[" + std::to_string(index) + "]";
-        if (!s.is_object()) return error(where + ": must be an object");
+        ArtContext cx = artContext();
         Shape sh;
-        static const std::map<std::string, ShapeType> types = {
-            {"rect", ShapeType::Rect},    {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
-            {"poly", ShapeType::Polygon}, {"text", ShapeType::Text},       {"figure", ShapeType::Figure}};
-        if (!s.contains("type") || !s["type"].is_string() || !types.count(s["type"].get<std::string>()))
-            return error(where + ": \"type\" must be one of rect, ellipse, line, poly, text, figure");
-        sh.type = types.at(s["type"].get<std::string>());
-        ShapeKey still;
-        bool hasStill = false;
-        for (auto& [k, v] : s.items()) {
-            bool ok = true;
-            if (k == "type" || k == "comment") continue;
-            if (k == "first")
-                ok = v.is_number_integer() && (sh.first = v.get<int>(), true);
-            else if (k == "last")
-                ok = v.is_number_integer() && (sh.last = v.get<int>(), true);
-            else if (k == "fill")
-                ok = parseColor(v, sh.fill);
-            else if (k == "color")
-                ok = parseColor(v, sh.fill);
-            else if (k == "stroke")
-                ok = parseColor(v, sh.stroke);
-            else if (k == "width")
-                ok = v.is_number() && (sh.strokeWidth = v.get<float>(), true);
-            else if (k == "text")
-                ok = v.is_string() && (sh.text = v.get<std::string>(), true);
-            else if (k == "size")
-                ok = v.is_number() && (sh.style.size = v.get<float>(), true);
-            else if (k == "bold")
-                ok = v.is_boolean() && (sh.style.bold = v.get<bool>(), true);
-            else if (k == "align")
-                ok = parseAlign(v, sh.style.align);
-            else if (k == "lang")
-                ok = parseLang(v, sh.style);
-            else if (k == "pose")
-                ok = v.is_string() && (sh.pose = v.get<std::string>(), true);
-            else if (k == "points") {
-                ok = v.is_array() && v.size() % 2 == 0 && v.size() >= 6;
-                if (ok)
-                    for (auto& x : v) {
-                        if (!x.is_number())
-                            ok = false;
-                        else
-                            sh.points.push_back(x.get<float>());
-                    }
-            } else if (k == "x" || k == "y" || k == "w" || k == "h" || k == "alpha") {
-                ok = v.is_number();
-                if (ok) {
-                    hasStill = true;
-                    float f = v.get<float>();
-                    (k == "x"   ? still.x
-                     : k == "y" ? still.y
-                     : k == "w" ? still.w
-                     : k == "h" ? still.h
-                                : still.alpha) = f;
-                }
-            } else if (k == "keys") {
-                ok = v.is_array() && !v.empty();
-                ShapeKey prev;
-                int lastFrame = 0;
-                if (ok)
-                    for (auto& key : v) {
-                        if (!key.is_object() || !key.contains("f") || !key["f"].is_number_integer()) {
-                            error(where + ": each key needs a whole frame \"f\"");
-                            break;
-                        }
-                        ShapeKey sk = prev;
-                        sk.frame = key["f"].get<int>();
-                        if (sk.frame <= lastFrame) error(where + ": keys must go forward in frames");
-                        lastFrame = sk.frame;
-                        for (auto& [kk, kv] : key.items()) {
-                            if (kk == "f") continue;
-                            if (!kv.is_number()) {
-                                error(where + ": key at frame " + std::to_string(sk.frame) + ": \"" + kk +
-                                      "\" must be a number");
-                                continue;
-                            }
-                            float f = kv.get<float>();
-                            if (kk == "x")
-                                sk.x = f;
-                            else if (kk == "y")
-                                sk.y = f;
-                            else if (kk == "w")
-                                sk.w = f;
-                            else if (kk == "h")
-                                sk.h = f;
-                            else if (kk == "alpha")
-                                sk.alpha = f;
-                            else
-                                error(where + ": key at frame " + std::to_string(sk.frame) + ": unknown \"" +
-                                      kk + "\"");
-                        }
-                        sh.keys.push_back(sk);
-                        prev = sk;
-                    }
-            } else {
-                error(where + ": unknown key \"" + k + "\"");
-                continue;
-            }
-            if (!ok) error(where + ": bad value for \"" + k + "\"");
+        if (content::readShape(cx, s, file + ": clip " + def.name + ": art[" + std::to_string(index) + "]", sh))
+            def.art.push_back(std::move(sh));
+    }
+
+    ArtContext artContext() {
+        ArtContext cx;
+        cx.errors = &errors;
+        cx.symbol = [this](const std::string& name, std::string& err) { return symbol(name, err); };
+        return cx;
+    }
+
+    // Symbols are built when first named, so one may place another defined in any file.
+    const SymbolDef* symbol(const std::string& name, std::string& err) {
+        if (const SymbolDef* d = m_out.symbol(name)) return d;
+        auto it = m_rawSymbols.find(name);
+        if (it == m_rawSymbols.end()) {
+            err = "is not defined";
+            return nullptr;
         }
-        if (hasStill && !sh.keys.empty()) error(where + ": give either x/y/w/h or keys, not both");
-        if (sh.keys.empty()) sh.keys.push_back(still);
-        if (sh.type == ShapeType::Polygon && sh.points.empty()) error(where + ": a poly needs points");
-        if (sh.type == ShapeType::Text && sh.text.empty()) error(where + ": a text shape needs text");
-        if (sh.type == ShapeType::Text && !s.contains("align")) sh.style.align = Align::Center;
-        def.art.push_back(std::move(sh));
+        if (m_building.count(name)) {
+            err = "places itself (through its own art)";
+            return nullptr;
+        }
+        if (m_failed.count(name)) {
+            err = "has mistakes of its own";
+            return nullptr;
+        }
+        m_building.insert(name);
+        const Raw& raw = it->second;
+        SymbolDef def;
+        def.name = name;
+        def.sourceFile = raw.file;
+        std::string where = raw.file + ": symbol " + name;
+        size_t before = errors.size();
+        for (auto& [k, v] : raw.obj.items()) {
+            if (k == "frames") {
+                if (!v.is_number_integer() || v.get<int>() < 1)
+                    error(where + ": frames must be a whole number from 1");
+                else
+                    def.frames = v.get<int>();
+            } else if (k != "art" && k != "comment") {
+                error(where + ": unknown key \"" + k + "\"");
+            }
+        }
+        if (raw.obj.contains("art")) {
+            ArtContext cx = artContext();
+            readArt(cx, raw.obj["art"], where + ": art", def.art);
+        }
+        m_building.erase(name);
+        if (errors.size() != before) {
+            m_failed.insert(name);
+            err = "has mistakes of its own";
+            return nullptr;
+        }
+        return m_out.addSymbol(std::move(def));
     }
 
     ContentLibrary& m_out;
     SoundReader m_sounds;
     std::map<std::string, Raw> m_raw;
+    std::map<std::string, Raw> m_rawSymbols;
+    std::vector<std::string> m_symbolOrder;
+    std::set<std::string> m_building, m_failed;
     std::vector<std::string> m_order;
     struct Ext {
         std::string name;

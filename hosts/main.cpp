@@ -5,6 +5,7 @@
 #include "hosts/headless/driver.h"
 #ifdef MG_HAVE_DESKTOP
 #include "hosts/desktop/desktop.h"
+#include "hosts/desktop/shot.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -20,7 +21,13 @@ int main(int argc, char** argv) {
                   << mg::hostUsage();
         return 2;
     }
-    if (o.headless) return mg::runHeadless(o, std::cin, std::cout);
+    if (o.headless) {
+#ifdef MG_HAVE_DESKTOP
+        return mg::runHeadless(o, std::cin, std::cout, mg::desktop::makeShotWriter());
+#else
+        return mg::runHeadless(o, std::cin, std::cout);
+#endif
+    }
 #ifdef MG_HAVE_DESKTOP
     return mg::runDesktop(o);
 #else

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "i18n/languages.h"
 #include "services/moxane.h"
-#include "shell/game.h"
+#include "shell/languages.h"
 
 namespace mg {
 

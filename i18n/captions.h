@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/validator.h"
 #include "runtime/display.h"
 
 namespace mg {
@@ -91,5 +92,9 @@ struct CaptionClipEntry {
     std::string_view member;
 };
 const std::vector<CaptionClipEntry>& captionCatalogue();
+
+// Registers the family's clip classes and says what its scripts expect of the content.
+void registerCaptions(ClassRegistry& reg);
+void expectCaptions(content::Expectations& e);
 
 } // namespace mg

@@ -3,55 +3,39 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/keys.h"
+
 namespace mg {
 
 namespace {
-
-float lerp(float a, float b, float u) { return a + (b - a) * u; }
 
 Color withAlpha(Color c, float alpha) {
     c.a = static_cast<uint8_t>(std::clamp(c.a * alpha, 0.0f, 255.0f));
     return c;
 }
 
-void line(DrawList& out, const Transform& t, float x1, float y1, float x2, float y2, Color c, float width) {
-    DrawItem d;
-    d.op = DrawOp::Line;
-    d.x = t.mapX(x1);
-    d.y = t.mapY(y1);
-    d.w = t.mapX(x2) - d.x;
-    d.h = t.mapY(y2) - d.y;
-    d.stroke = c;
-    d.strokeWidth = width * std::fabs(t.sx);
-    out.items.push_back(d);
-}
-
-// A stick figure in the box (x, y, w, h), feet on the bottom edge. `phase` animates walking.
-void figure(DrawList& out, const Transform& t, const Shape& s, const ShapeKey& k, int frame) {
-    Color c = withAlpha(s.stroke.a ? s.stroke : Color{20, 20, 20, 255}, k.alpha);
+// A stick figure in the box (0, 0, w, h) of `t`, feet on the bottom edge. The frame animates
+// walking.
+void figure(Painter& painter, const Transform& t, const Shape& s, const ShapeKey& k, int frame, float alpha) {
+    Color c = withAlpha(s.stroke.a ? s.stroke : Color{20, 20, 20, 255}, alpha);
     float h = k.h > 0 ? k.h : 120, w = k.w > 0 ? k.w : h * 0.5f;
-    float cx = k.x + w / 2, foot = k.y + h;
-    float lw = s.strokeWidth > 0 ? s.strokeWidth : std::max(2.0f, h / 30);
+    float cx = w / 2, foot = h;
+    StrokeStyle st;
+    st.width = s.strokeWidth > 0 ? s.strokeWidth : std::max(2.0f, h / 30);
+    float lw = st.width;
     float head = h * 0.11f;
     const std::string& pose = s.pose;
     bool swing = (frame / 4) % 2 == 0;
+    auto line = [&](float x1, float y1, float x2, float y2) { painter.line(x1, y1, x2, y2, t, c, st); };
 
     if (pose == "lie") {
         float y = foot - head;
-        DrawItem hd;
-        hd.op = DrawOp::Ellipse;
-        hd.x = t.mapX(k.x);
-        hd.y = t.mapY(y - head);
-        hd.w = 2 * head * t.sx;
-        hd.h = 2 * head * t.sy;
-        hd.stroke = c;
-        hd.strokeWidth = lw * t.sx;
-        out.items.push_back(hd);
-        float bx = k.x + 2 * head;
-        line(out, t, bx, y, bx + h * 0.45f, y, c, lw);
-        line(out, t, bx + h * 0.45f, y, bx + h * 0.8f, y - head * 0.6f, c, lw);
-        line(out, t, bx + h * 0.45f, y, bx + h * 0.8f, y + head * 0.4f, c, lw);
-        line(out, t, bx + h * 0.15f, y, bx + h * 0.3f, y - head, c, lw);
+        painter.ellipse(0, y - head, 2 * head, 2 * head, t, Color{0, 0, 0, 0}, c, lw);
+        float bx = 2 * head;
+        line(bx, y, bx + h * 0.45f, y);
+        line(bx + h * 0.45f, y, bx + h * 0.8f, y - head * 0.6f);
+        line(bx + h * 0.45f, y, bx + h * 0.8f, y + head * 0.4f);
+        line(bx + h * 0.15f, y, bx + h * 0.3f, y - head);
         return;
     }
 
@@ -61,142 +45,152 @@ void figure(DrawList& out, const Transform& t, const Shape& s, const ShapeKey& k
     float headCy = neck - head;
     float lean = (pose == "run") ? h * 0.08f : (pose == "fall" ? h * 0.2f : (pose == "sneak" ? h * 0.1f : 0));
 
-    DrawItem hd;
-    hd.op = DrawOp::Ellipse;
-    hd.x = t.mapX(cx + lean - head);
-    hd.y = t.mapY(headCy - head);
-    hd.w = 2 * head * t.sx;
-    hd.h = 2 * head * t.sy;
-    hd.stroke = c;
-    hd.fill = Color{255, 255, 255, static_cast<uint8_t>(255 * k.alpha)};
-    hd.strokeWidth = lw * t.sx;
-    out.items.push_back(hd);
-    line(out, t, cx + lean, neck, cx, hip, c, lw); // body
+    painter.ellipse(cx + lean - head, headCy - head, 2 * head, 2 * head, t,
+                    Color{255, 255, 255, static_cast<uint8_t>(255 * std::clamp(alpha, 0.0f, 1.0f))}, c, lw);
+    line(cx + lean, neck, cx, hip); // body
 
     float arm = h * 0.28f, leg = h * 0.42f * crouch;
     float shoulder = neck + h * 0.05f;
     if (pose == "cheer" || pose == "jump") {
-        line(out, t, cx + lean, shoulder, cx - arm * 0.6f, shoulder - arm * 0.8f, c, lw);
-        line(out, t, cx + lean, shoulder, cx + arm * 0.6f, shoulder - arm * 0.8f, c, lw);
+        line(cx + lean, shoulder, cx - arm * 0.6f, shoulder - arm * 0.8f);
+        line(cx + lean, shoulder, cx + arm * 0.6f, shoulder - arm * 0.8f);
     } else if (pose == "point") {
-        line(out, t, cx + lean, shoulder, cx + arm, shoulder - arm * 0.1f, c, lw);
-        line(out, t, cx + lean, shoulder, cx - arm * 0.3f, shoulder + arm * 0.8f, c, lw);
+        line(cx + lean, shoulder, cx + arm, shoulder - arm * 0.1f);
+        line(cx + lean, shoulder, cx - arm * 0.3f, shoulder + arm * 0.8f);
     } else if (pose == "fall") {
-        line(out, t, cx + lean, shoulder, cx + lean + arm, shoulder - arm * 0.7f, c, lw);
-        line(out, t, cx + lean, shoulder, cx + lean - arm * 0.4f, shoulder - arm * 0.9f, c, lw);
+        line(cx + lean, shoulder, cx + lean + arm, shoulder - arm * 0.7f);
+        line(cx + lean, shoulder, cx + lean - arm * 0.4f, shoulder - arm * 0.9f);
     } else {
         float sw = (pose == "walk" || pose == "run" || pose == "sneak") ? (swing ? 0.5f : -0.5f) : 0.25f;
-        line(out, t, cx + lean, shoulder, cx + lean + arm * sw, shoulder + arm * 0.85f, c, lw);
-        line(out, t, cx + lean, shoulder, cx + lean - arm * sw, shoulder + arm * 0.85f, c, lw);
+        line(cx + lean, shoulder, cx + lean + arm * sw, shoulder + arm * 0.85f);
+        line(cx + lean, shoulder, cx + lean - arm * sw, shoulder + arm * 0.85f);
     }
     if (pose == "sit") {
-        line(out, t, cx, hip, cx + leg * 0.7f, hip, c, lw);
-        line(out, t, cx + leg * 0.7f, hip, cx + leg * 0.7f, foot, c, lw);
+        line(cx, hip, cx + leg * 0.7f, hip);
+        line(cx + leg * 0.7f, hip, cx + leg * 0.7f, foot);
     } else if (pose == "jump") {
-        line(out, t, cx, hip, cx - leg * 0.5f, hip + leg * 0.5f, c, lw);
-        line(out, t, cx - leg * 0.5f, hip + leg * 0.5f, cx - leg * 0.1f, foot - leg * 0.1f, c, lw);
-        line(out, t, cx, hip, cx + leg * 0.5f, hip + leg * 0.5f, c, lw);
-        line(out, t, cx + leg * 0.5f, hip + leg * 0.5f, cx + leg * 0.2f, foot - leg * 0.1f, c, lw);
+        line(cx, hip, cx - leg * 0.5f, hip + leg * 0.5f);
+        line(cx - leg * 0.5f, hip + leg * 0.5f, cx - leg * 0.1f, foot - leg * 0.1f);
+        line(cx, hip, cx + leg * 0.5f, hip + leg * 0.5f);
+        line(cx + leg * 0.5f, hip + leg * 0.5f, cx + leg * 0.2f, foot - leg * 0.1f);
     } else {
         float stride = (pose == "walk" || pose == "sneak") ? 0.35f : (pose == "run" ? 0.6f : 0.25f);
         float s1 = (pose == "walk" || pose == "run" || pose == "sneak") ? (swing ? stride : -stride) : stride;
-        line(out, t, cx, hip, cx + leg * s1, foot, c, lw);
-        line(out, t, cx, hip, cx - leg * s1, foot, c, lw);
+        line(cx, hip, cx + leg * s1, foot);
+        line(cx, hip, cx - leg * s1, foot);
     }
 }
 
 } // namespace
 
-ShapeKey interpolate(const Shape& s, int frame) {
-    if (s.keys.empty()) return {};
-    if (frame <= s.keys.front().frame) return s.keys.front();
-    if (frame >= s.keys.back().frame) return s.keys.back();
-    for (size_t i = 1; i < s.keys.size(); ++i) {
-        const ShapeKey& b = s.keys[i];
-        if (frame > b.frame) continue;
-        const ShapeKey& a = s.keys[i - 1];
-        float u = b.frame == a.frame ? 1.0f : float(frame - a.frame) / float(b.frame - a.frame);
-        ShapeKey k;
-        k.frame = frame;
-        k.x = lerp(a.x, b.x, u);
-        k.y = lerp(a.y, b.y, u);
-        k.w = lerp(a.w, b.w, u);
-        k.h = lerp(a.h, b.h, u);
-        k.alpha = lerp(a.alpha, b.alpha, u);
-        return k;
-    }
-    return s.keys.back();
+ShapeKey interpolate(const Shape& s, int frame) { return interpolate(s.keys, frame); }
+
+void drawArt(Painter& painter, const std::vector<Shape>& art, int frame, const Transform& t, float alpha) {
+    for (const Shape& s : art)
+        if (s.visibleAt(frame)) drawShape(painter, s, frame, t, alpha);
 }
 
-void emitShape(const Shape& s, int frame, const Transform& t, DrawList& out) {
-    ShapeKey k = interpolate(s, frame);
-    if (k.alpha <= 0) return;
-    DrawItem d;
-    d.fill = withAlpha(s.fill, k.alpha);
-    d.stroke = withAlpha(s.stroke, k.alpha);
-    d.strokeWidth = s.strokeWidth * std::fabs(t.sx);
+void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float parentAlpha) {
+    ShapeKey k = interpolate(s.keys, frame);
+    float alpha = parentAlpha * std::min(k.alpha, 1.0f);
+    if (!(alpha > 0)) return;
+    Transform m = t.then(keyTransform(k));
+    Color fill = withAlpha(s.fill, alpha), stroke = withAlpha(s.stroke, alpha);
+    StrokeStyle st;
+    st.width = s.strokeWidth;
+    st.cap = s.cap;
+    st.join = s.join;
     switch (s.type) {
     case ShapeType::Rect:
+        painter.rect(0, 0, k.w, k.h, m, fill, stroke, st);
+        break;
     case ShapeType::Ellipse:
-        d.op = s.type == ShapeType::Rect ? DrawOp::Rect : DrawOp::Ellipse;
-        d.x = t.mapX(k.x);
-        d.y = t.mapY(k.y);
-        d.w = k.w * t.sx;
-        d.h = k.h * t.sy;
-        out.items.push_back(d);
+        painter.ellipse(0, 0, k.w, k.h, m, fill, stroke, s.strokeWidth);
         break;
     case ShapeType::Line:
-        line(out, t, k.x, k.y, k.x + k.w, k.y + k.h, d.stroke, s.strokeWidth > 0 ? s.strokeWidth : 2);
+        if (!(st.width > 0)) st.width = 2;
+        painter.line(0, 0, k.w, k.h, m, stroke, st);
         break;
-    case ShapeType::Polygon:
-        d.op = DrawOp::Polygon;
-        d.pointOffset = static_cast<int>(out.points.size());
-        d.pointCount = static_cast<int>(s.points.size() / 2);
-        for (size_t i = 0; i + 1 < s.points.size(); i += 2) {
-            out.points.push_back(t.mapX(k.x + s.points[i]));
-            out.points.push_back(t.mapY(k.y + s.points[i + 1]));
+    case ShapeType::Polygon: {
+        int n = static_cast<int>(s.points.size() / 2);
+        painter.fillPolygon(s.points.data(), n, m, fill);
+        painter.strokePolyline(s.points.data(), n, true, m, stroke, st);
+        break;
+    }
+    case ShapeType::Path:
+        if (s.path) {
+            painter.fillPath(*s.path, m, fill);
+            painter.strokePath(*s.path, m, stroke, st);
         }
-        out.items.push_back(d);
         break;
     case ShapeType::Text: {
-        TextStyle st = s.style;
-        st.color = withAlpha(s.fill.a ? s.fill : st.color, k.alpha);
-        emitText(Rect{k.x, k.y, k.w, k.h}, s.text, st, t, out);
+        TextStyle ts = s.style;
+        ts.color = s.fill.a ? s.fill : ts.color;
+        emitText(Rect{0, 0, k.w, k.h}, s.text, ts, m, painter.out(), alpha);
         break;
     }
     case ShapeType::Figure:
-        figure(out, t, s, k, frame);
+        figure(painter, m, s, k, frame, alpha);
+        break;
+    case ShapeType::Group:
+        drawArt(painter, s.children, frame, m, alpha);
+        break;
+    case ShapeType::Symbol:
+        if (s.symbol) drawArt(painter, s.symbol->art, s.symbol->frameFor(s, frame), m, alpha);
         break;
     }
+}
+
+void drawButton(Painter& painter, const Placement& p, const Rect& r, const std::string& label,
+                const Transform& t, float alpha) {
+    if (!(alpha > 0)) return;
+    StrokeStyle st;
+    st.width = 2;
+    st.join = LineJoin::Miter;
+    Color edge = p.fill.a == 0 ? Color{0, 0, 0, 0} : Color{60, 45, 20, 255};
+    painter.rect(r.x, r.y, r.w, r.h, t, withAlpha(p.fill, alpha), withAlpha(edge, alpha), st);
+    if (!label.empty()) emitText(r, label, p.style, t, painter.out(), alpha);
 }
 
 void emitButton(const Placement& p, const Rect& r, const std::string& label, const Transform& t,
                 DrawList& out) {
-    DrawItem face;
-    face.op = DrawOp::Rect;
-    face.x = t.mapX(r.x);
-    face.y = t.mapY(r.y);
-    face.w = r.w * t.sx;
-    face.h = r.h * t.sy;
-    face.fill = p.fill;
-    face.stroke = p.fill.a == 0 ? Color{0, 0, 0, 0} : Color{60, 45, 20, 255};
-    face.strokeWidth = p.fill.a == 0 ? 0 : 2 * std::fabs(t.sx);
-    if (face.fill.a != 0 || face.stroke.a != 0) out.items.push_back(face);
-    if (!label.empty()) emitText(r, label, p.style, t, out);
+    Painter painter;
+    painter.begin(out);
+    drawButton(painter, p, r, label, t, 1);
 }
 
 void emitText(const Rect& r, const std::string& text, const TextStyle& style, const Transform& t,
-              DrawList& out) {
+              DrawList& out, float alpha) {
+    if (!(alpha > 0)) return;
     DrawItem d;
     d.op = DrawOp::Text;
-    d.x = t.mapX(r.x);
-    d.y = t.mapY(r.y);
-    d.w = r.w * t.sx;
-    d.h = r.h * t.sy;
+    if (t.axisAligned()) {
+        d.x = t.mapX(r.x);
+        d.y = t.mapY(r.y);
+        d.w = r.w * t.a;
+        d.h = r.h * t.d;
+        d.style = style;
+        d.style.size = style.size * std::fabs(t.d);
+    } else {
+        // Text stays level: it takes the bounds of its turned box.
+        Point c[4] = {t.map(r.x, r.y), t.map(r.x + r.w, r.y), t.map(r.x + r.w, r.y + r.h), t.map(r.x, r.y + r.h)};
+        float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+        for (const Point& p : c) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        d.x = x0;
+        d.y = y0;
+        d.w = x1 - x0;
+        d.h = y1 - y0;
+        d.style = style;
+        d.style.size = style.size * t.scaleFactor();
+    }
     d.text = text;
-    d.style = style;
-    d.style.size = style.size * std::fabs(t.sy);
-    d.fill = style.color;
+    d.style.color = withAlpha(style.color, alpha);
+    d.fill = d.style.color;
     out.items.push_back(d);
 }
 

@@ -1,18 +1,27 @@
-// Turning content art into draw items: keyframe interpolation, stick figures, buttons, text.
+// Turning content art into draw items: keyed shapes, groups and symbols, stick figures,
+// buttons and text, through a Painter.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "runtime/clipdef.h"
 #include "runtime/draw.h"
+#include "runtime/painter.h"
 
 namespace mg {
 
-// The shape's key values at a frame (linear between keys, held outside them).
+// The shape's key values at a frame (eased between keys, held outside them).
 ShapeKey interpolate(const Shape& s, int frame);
-void emitShape(const Shape& s, int frame, const Transform& t, DrawList& out);
+// Every shape of `art` visible on `frame`, under the transform `t` and the opacity `alpha`.
+void drawArt(Painter& painter, const std::vector<Shape>& art, int frame, const Transform& t, float alpha);
+void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float alpha);
+void drawButton(Painter& painter, const Placement& p, const Rect& r, const std::string& label,
+                const Transform& t, float alpha);
+// A text item: the box's bounds on the stage, its size scaled with the transform.
+void emitText(const Rect& r, const std::string& text, const TextStyle& style, const Transform& t,
+              DrawList& out, float alpha = 1);
+// A button drawn on its own (the services' layers).
 void emitButton(const Placement& p, const Rect& r, const std::string& label, const Transform& t,
                 DrawList& out);
-void emitText(const Rect& r, const std::string& text, const TextStyle& style, const Transform& t,
-              DrawList& out);
 
 } // namespace mg

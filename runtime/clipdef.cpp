@@ -1,6 +1,37 @@
 #include "runtime/clipdef.h"
 
+#include <cmath>
+
+#include "runtime/keys.h"
+
 namespace mg {
+
+Transform Placement::transformAt(int parentFrame, float* alphaOut) const {
+    if (keys.empty()) {
+        if (alphaOut) *alphaOut = alpha;
+        return at;
+    }
+    ShapeKey k = interpolate(keys, parentFrame);
+    if (alphaOut) *alphaOut = k.alpha;
+    return keyTransform(k);
+}
+
+int SymbolDef::frameFor(const Shape& use, int parentFrame) const {
+    int k = parentFrame - use.first;
+    switch (use.play) {
+    case SymbolPlay::Single:
+        return use.start;
+    case SymbolPlay::Once: {
+        int f = use.start + k;
+        return f < 1 ? 1 : (f > frames ? frames : f);
+    }
+    case SymbolPlay::Loop:
+        break;
+    }
+    int f = (use.start - 1 + k) % frames;
+    if (f < 0) f += frames;
+    return f + 1;
+}
 
 int ClipDef::labelFrame(const std::string& label) const {
     for (auto& [name, frame] : labels)
@@ -24,6 +55,11 @@ const SoundDef* ContentLibrary::sound(const std::string& name) const {
     return it == m_sounds.end() ? nullptr : &it->second;
 }
 
+const SymbolDef* ContentLibrary::symbol(const std::string& name) const {
+    auto it = m_symbols.find(name);
+    return it == m_symbols.end() ? nullptr : it->second.get();
+}
+
 void ContentLibrary::addClip(ClipDef def) {
     if (def.behaviour.empty()) def.behaviour = def.name;
     std::string name = def.name;
@@ -33,6 +69,13 @@ void ContentLibrary::addClip(ClipDef def) {
 void ContentLibrary::addSound(SoundDef def) {
     std::string name = def.name;
     m_sounds[name] = std::move(def);
+}
+
+const SymbolDef* ContentLibrary::addSymbol(SymbolDef def) {
+    std::string name = def.name;
+    auto p = std::make_shared<const SymbolDef>(std::move(def));
+    m_symbols[name] = p;
+    return p.get();
 }
 
 } // namespace mg

@@ -25,7 +25,7 @@ std::string DisplayObject::path() const {
 Transform DisplayObject::globalTransform() const {
     Transform t;
     if (m_parent) t = m_parent->globalTransform();
-    if (m_placement) t = t.then(m_placement->at);
+    if (m_placement) t = t.then(m_placement->transformAt(m_parent ? m_parent->currentFrame() : 1));
     return t;
 }
 

@@ -1,5 +1,6 @@
 // The draw list: what a frame looks like, in stage coordinates, for a host to render.
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct DrawItem {
     // Text: points into the content or into a text field. Valid until the display tree changes
     // (the next tick or event delivery may remove the field): draw again before repainting.
     std::string_view text;
-    TextStyle style; // Text; size already scaled
+    TextStyle style; // Text; size already scaled, and style.lang always says the text's language
     // Polygon: pointOffset indexes the first float (x0) in DrawList::points; pointCount counts (x, y) pairs.
     // Path: the same points, split into closed contours: contourOffset indexes DrawList::contours,
     // whose contourCount entries each give the number of points of one contour, in order.
@@ -35,10 +36,13 @@ struct DrawList {
     std::vector<DrawItem> items;
     std::vector<float> points; // x y pairs, stage coordinates
     std::vector<int> contours; // Path: points per contour
+    // The language the game speaks in this frame: texts whose content names none are in it.
+    std::string language;
     void clear() {
         items.clear();
         points.clear();
         contours.clear();
+        language.clear();
     }
 };
 

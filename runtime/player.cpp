@@ -55,6 +55,8 @@ void Player::start() {
     m_graveyard.clear();
     m_changed = true;
     finishFrame();
+    m_stage.takeRearm(); // the first frame's period starts now, whatever frame 1 set
+    m_nextFrame = m_clock + m_stage.framePeriodMs();
 }
 
 bool Player::shutdown() {
@@ -164,6 +166,58 @@ void Player::advanceClock(double ms) {
     m_sound.expire(m_clock);
 }
 
+StepDue Player::step(double elapsedMs) {
+    advanceClock(elapsedMs);
+    if (m_stage.takeRearm()) m_nextFrame = m_clock + m_stage.framePeriodMs();
+    bool framed = false, delivered = false;
+    if (m_clock >= m_nextFrame) {
+        // A frame of the cadence. When nothing would change it is not run; the cadence goes on.
+        if (needsFrames()) {
+            tick();
+            framed = true;
+        } else if (hasPending()) {
+            dispatchPending();
+            delivered = true;
+        }
+        double period = m_stage.framePeriodMs();
+        if (m_stage.takeRearm()) {
+            m_nextFrame = m_clock + period;
+        } else {
+            m_nextFrame += period;
+            if (m_nextFrame <= m_clock) m_nextFrame = m_clock + period;
+        }
+    } else if (hasPending()) {
+        dispatchPending(); // timers that fell due between frames
+        delivered = true;
+        if (m_stage.takeRearm()) m_nextFrame = m_clock + m_stage.framePeriodMs();
+    }
+    StepDue d = due();
+    d.framed = framed;
+    d.delivered = delivered;
+    return d;
+}
+
+StepDue Player::due() const {
+    StepDue d;
+    d.playing = needsFrames();
+    // A frame-rate write since the last step starts its period now.
+    d.frameAt = m_stage.rearmPending() ? m_clock : m_nextFrame;
+    for (const Timer* t : m_timers)
+        if (t->m_running) d.timerAt = std::min(d.timerAt, t->m_due);
+    return d;
+}
+
+bool Player::needsFrames() const {
+    if (!m_root) return false;
+    if (m_changed || !m_queue.empty() || m_stage.hasEventListener(EventType::EnterFrame)) return true;
+    bool playing = false;
+    walk([&](DisplayObject& o) {
+        if (!playing && o.kind() == Kind::Clip && o.onStage() && static_cast<Clip&>(o).isPlaying())
+            playing = true;
+    });
+    return playing;
+}
+
 void Player::registerTimer(Timer* t) {
     if (std::find(m_timers.begin(), m_timers.end(), t) == m_timers.end()) m_timers.push_back(t);
 }
@@ -249,12 +303,11 @@ Button* Player::hitTest(float x, float y) const {
         if (o.kind() != Kind::Button || !o.onStage()) return;
         auto& b = static_cast<Button&>(o);
         if (!b.hitTestable()) return;
-        Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
-        if (b.placement()) t = t.then(b.placement()->at);
-        const Rect& r = b.rect();
-        float x0 = t.mapX(r.x), y0 = t.mapY(r.y), x1 = t.mapX(r.x + r.w), y1 = t.mapY(r.y + r.h);
-        if (x >= std::min(x0, x1) && x < std::max(x0, x1) && y >= std::min(y0, y1) && y < std::max(y0, y1))
-            top = &b;
+        // The point in the button's own coordinates, whatever turns or scales its parents.
+        Transform inverse;
+        if (!b.globalTransform().invert(inverse)) return;
+        Point local = inverse.map(x, y);
+        if (b.rect().contains(local.x, local.y)) top = &b;
     });
     return top;
 }
@@ -305,7 +358,8 @@ std::vector<std::string> Player::overlayIds() const {
 
 void Player::draw() {
     m_draw.clear();
-    if (m_root) drawClip(*m_root, Transform{});
+    m_painter.begin(m_draw);
+    if (m_root) drawClip(*m_root, Transform{}, 1);
     for (auto& [id, o] : m_overlays) {
         int base = static_cast<int>(m_draw.points.size());
         int contourBase = static_cast<int>(m_draw.contours.size());
@@ -317,25 +371,36 @@ void Player::draw() {
         m_draw.points.insert(m_draw.points.end(), o.list.points.begin(), o.list.points.end());
         m_draw.contours.insert(m_draw.contours.end(), o.list.contours.begin(), o.list.contours.end());
     }
+    // Texts the content wrote in no particular language are in the game's.
+    m_draw.language = textLanguage();
+    for (DrawItem& item : m_draw.items)
+        if (item.op == DrawOp::Text && !item.style.lang[0]) setTextLanguage(item.style, m_draw.language);
 }
 
-void Player::drawClip(const Clip& c, const Transform& t) {
-    for (const Shape& s : c.def().art)
-        if (s.visibleAt(c.currentFrame())) emitShape(s, c.currentFrame(), t, m_draw);
+std::string Player::textLanguage() const {
+    return m_textLanguage ? m_textLanguage() : m_platform.deviceLanguage();
+}
+
+void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
+    drawArt(m_painter, c.def().art, c.currentFrame(), t, alpha);
     for (auto& child : c.children()) {
-        Transform ct = t.then(child->placement()->at);
+        float a = 1;
+        Transform ct = t.then(child->placement()->transformAt(c.currentFrame(), &a));
+        a *= alpha;
+        if (!(a > 0)) continue;
         switch (child->kind()) {
         case Kind::Clip:
-            drawClip(static_cast<const Clip&>(*child), ct);
+            drawClip(static_cast<const Clip&>(*child), ct, a);
             break;
         case Kind::Button: {
             auto& b = static_cast<const Button&>(*child);
-            emitButton(*b.placement(), b.rect(), b.label(), ct, m_draw);
+            drawButton(m_painter, *b.placement(), b.rect(), b.label(), ct, a);
             break;
         }
         case Kind::Text: {
             auto& tf = static_cast<const TextField&>(*child);
-            if (!tf.hidden() && !tf.text().empty()) emitText(tf.rect(), tf.text(), tf.style(), ct, m_draw);
+            if (!tf.hidden() && !tf.text().empty())
+                emitText(tf.rect(), tf.text(), tf.style(), ct, m_draw, std::min(a, 1.0f));
             break;
         }
         }

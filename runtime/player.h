@@ -3,10 +3,13 @@
 //   post*()         queue input and application events as they arrive,
 //   dispatchPending() deliver them now (between frames, also while no frame is due),
 //   tick()          one frame: deliver events, advance every playing clip, draw,
-//   advanceClock()  move time on; due timers queue their events.
+//   advanceClock()  move time on; due timers queue their events,
+// or, in real time, step(): the clock moved on, what fell due delivered, a frame when one is due,
+// and the answer says when the player next needs the host.
 #pragma once
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "runtime/app.h"
 #include "runtime/display.h"
 #include "runtime/draw.h"
+#include "runtime/painter.h"
 #include "runtime/platform.h"
 #include "runtime/sound.h"
 #include "runtime/stage.h"
@@ -33,6 +37,21 @@ struct Overlay {
         std::string name; // how a script (the headless driver) names the control
     };
     std::vector<Hot> hot;
+};
+
+// What the player needs from a host after a step, on the player's clock.
+struct StepDue {
+    // Frames would change something: a clip plays on stage, a listener counts frames, an event
+    // waits or a change waits to be drawn. When nothing plays, only input or a timer can change
+    // what is shown, and the host may sleep until one comes.
+    bool playing = false;
+    double frameAt = 0;                                       // the next frame of the stage's cadence
+    double timerAt = std::numeric_limits<double>::infinity(); // the next timer; infinity: none runs
+    bool framed = false;                                      // this step ran a frame
+    bool delivered = false;                                   // this step delivered events between frames
+    // When to step again: the next frame while anything plays, else the next timer (infinity:
+    // nothing but input).
+    double wakeAt() const { return playing ? std::min(frameAt, timerAt) : timerAt; }
 };
 
 class Player {
@@ -72,6 +91,13 @@ class Player {
     void tick();
     void advanceClock(double ms);
     double now() const { return m_clock; }
+    // A step in real time: the clock moves on by `elapsedMs`, timers that fell due are delivered,
+    // and a frame runs when the stage's cadence says one is due and anything plays. After a
+    // stall the next frame comes one period on, without a burst of frames to catch up; a
+    // frame-rate write starts the new period at once.
+    StepDue step(double elapsedMs);
+    // The same answer without stepping: after input delivered between steps.
+    StepDue due() const;
 
     // The last drawn frame; dirty() says whether the last tick changed anything visible.
     const DrawList& drawList() const { return m_draw; }
@@ -80,6 +106,12 @@ class Player {
     uint64_t ticks() const { return m_ticks; }
     // Draws the current tree into the draw list (tick does this when something changed).
     void draw();
+    Painter& painter() { return m_painter; }
+    // The language of the game's texts where the content names none ("ja", "zh-TW", ...). Every
+    // text item of the draw list carries its language, so a host picks faces by the item alone.
+    // The game says where the language comes from; until it does, the device's language.
+    void setTextLanguageSource(std::function<std::string()> source) { m_textLanguage = std::move(source); }
+    std::string textLanguage() const;
 
     // Overlays, drawn in the order they were set, above everything.
     void setOverlay(const std::string& id, Overlay overlay);
@@ -110,8 +142,9 @@ class Player {
     void pointerDown(float x, float y);
     void pointerUp(float x, float y);
     void snapshot(Clip* c);
-    void drawClip(const Clip& c, const Transform& t);
+    void drawClip(const Clip& c, const Transform& t, float alpha);
     void finishFrame();
+    bool needsFrames() const;
 
     Platform& m_platform;
     const ContentLibrary& m_content;
@@ -127,9 +160,12 @@ class Player {
     std::vector<Timer*> m_timers;
     std::shared_ptr<Player*> m_lifeline;
     DrawList m_draw;
+    Painter m_painter;
+    std::function<std::string()> m_textLanguage;
     std::vector<std::pair<std::string, Overlay>> m_overlays;
     bool m_overlayDown = false;
     double m_clock = 0;
+    double m_nextFrame = 0; // step(): the player's clock at the next frame
     uint64_t m_serial = 0;
     uint64_t m_ticks = 0;
     uint64_t m_downSerial = 0;

@@ -30,17 +30,18 @@ class Stage : public EventDispatcher {
     const std::string& quality() const { return m_quality; }
     void setQuality(const std::string& q) { m_quality = q; }
 
-    // Reports exactly what was set. Each write re-arms the host's tick timer at once.
+    // Reports exactly what was set. Each write restarts the frame period at once (Player::step).
     double frameRate() const { return m_frameRate; }
     void setFrameRate(double fps);
     // Milliseconds between ticks at the current frame rate.
     double framePeriodMs() const { return 1000.0 / m_frameRate; }
-    // Set by every frame-rate write; a host clears it when it re-arms its timer.
+    // Set by every frame-rate write; the player's step clears it when it restarts the period.
     bool takeRearm() {
         bool r = m_rearm;
         m_rearm = false;
         return r;
     }
+    bool rearmPending() const { return m_rearm; }
 
   private:
     Player& m_player;

@@ -1,7 +1,6 @@
 // The seven paintings and the error window.
 #include "scenes/collectibles.h"
 
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 
 namespace mg {

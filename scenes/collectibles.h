@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/validator.h"
 #include "runtime/display.h"
 #include "scenes/timed_choices.h"
 
@@ -39,5 +40,9 @@ class ErrorWindow : public Clip {
   private:
     void pokebutton1Clicked();
 };
+
+// Registers the family's clip classes and says what its scripts expect of the content.
+void registerCollectibles(ClassRegistry& reg);
+void expectCollectibles(content::Expectations& e);
 
 } // namespace mg

@@ -2,32 +2,26 @@
 //
 // On its wiring frame a roll makes its three buttons live and awards its ending's medal (only the
 // first completion finds the flag at 0); on its last frame it shows the fail totals and holds.
-#include <array>
+#include "scenes/endings.h"
+
 #include <string>
 
 #include "runtime/player.h"
 #include "runtime/trace.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
+#include "shell/save_record.h"
 
 namespace mg {
 namespace {
 
-struct CreditsRow {
-    const char* cls;
-    int wireFrame;        // buttons live and the medal awarded
-    int lastFrame;        // counters shown, stop
-    const char* stepback; // the ending's final choice point
-    const char* flag;     // the ending's medal
-    const char* popup;
-    int rootFrame; // placed on the root under its label
-};
+using namespace credits;
 
-const std::array<CreditsRow, 3> kCredits{{
-    {"BustCredits", 110, 726, "tfinal", "aggressiveach", "aggressive", 368},
-    {"SneakCredits", 110, 726, "sfinalchoice", "sneakyach", "sneaky", 640},
-    {"EpicCredits", 271, 960, "chaos", "epicach", "epic", 822},
-}};
+constexpr bool flagsAreMedalFlags() {
+    for (const CreditsRow& row : kCredits)
+        if (!isOneOf(row.flag, kMedalFlagFields)) return false;
+    return true;
+}
+static_assert(flagsAreMedalFlags(), "each ending's medal flag must be one of the save record's medal flags");
 
 struct CreditsButton {
     const char* button;

@@ -5,66 +5,20 @@
 // fail medals when their thresholds are hit exactly. On its wiring frame it makes its buttons live
 // and on its holding frame it stops and waits for a tap. Everything it touches of the game goes
 // through the root, so a screen nested inside a scene behaves like one placed on the root.
-#include <array>
-#include <cstdint>
+#include "scenes/fail_screens.h"
+
 #include <string>
 
 #include "runtime/player.h"
 #include "runtime/trace.h"
 #include "services/moxane.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
+#include "shell/save_record.h"
 
 namespace mg {
 namespace {
 
-// The four navigation controls, in the order the wiring script attaches them.
-enum class Nav { Retry, ReturnStart, StepBack, Menu };
-constexpr int kNavCount = 4;
-
-struct NavButton {
-    const char* button;
-    const char* handler;
-};
-constexpr std::array<NavButton, kNavCount> kNavButtons{{
-    {"retry", "retrybuttonClicked"},
-    {"returnstart", "returnstartbuttonClicked"},
-    {"stepback", "stepbackbuttonClicked"},
-    {"menubutton", "menubuttonClicked"},
-}};
-
-constexpr uint8_t bit(Nav n) { return uint8_t(1u << int(n)); }
-
-// Which handlers stop all sounds before they navigate.
-constexpr uint8_t kStopNone = 0;
-constexpr uint8_t kStopOnStepBack = bit(Nav::StepBack);
-constexpr uint8_t kStopAll = bit(Nav::Retry) | bit(Nav::ReturnStart) | bit(Nav::StepBack) | bit(Nav::Menu);
-
-// What each handler writes into the root's pickskip before it navigates, indexed by Nav;
-// -1 leaves it alone. Retry of the bomb and gun screens asks the pick transition to skip its
-// opening; every other button of the pick route clears the request.
-using PickSkip = std::array<int8_t, kNavCount>;
-constexpr PickSkip kPickKeep{-1, -1, -1, -1};
-constexpr PickSkip kPickOnRetry{1, 0, 0, 0};
-constexpr PickSkip kPickCleared{0, 0, 0, 0};
-
-struct Frames {
-    int count, wire, hold;
-};
-constexpr Frames kUsual{5, 17, 35};
-constexpr Frames kLate{17, 22, 62}; // the great ball's longer animation
-
-struct FailRow {
-    const char* cls;
-    const char* flag;     // save field that marks this fail as seen
-    const char* retry;    // root label of retry
-    const char* stepback; // root label of step back; nullptr: the screen has no step-back button
-    int rootFrame;        // root frame the screen is placed on; 0: nested inside its scene
-    uint8_t stops = kStopNone;
-    PickSkip pickskip = kPickKeep;
-    Frames frames = kUsual;
-    int tldrFrame = 0; // wiring frame of the hidden medal button; 0: none
-};
+using namespace fail;
 
 constexpr const char* kReturnStartLabel = "firstchoice";
 constexpr const char* kMenuLabel = "menu";
@@ -73,7 +27,7 @@ constexpr int kUniqueMedalAt = 40;
 constexpr int kFailsMedalAt = 55;
 
 // Grouped by the choice point that retry leads to, in story order.
-const std::array<FailRow, 40> kCatalogue{{
+constexpr std::array<FailRow, 40> kCatalogue{{
     {"FAILTimed1", "timed1miss", "timed1", nullptr, 155},
     {"FAILTimedJump", "timedjump", "timed1", nullptr, 146},
     {"FAILTimedKick", "timedkick", "timed1", nullptr, 135},
@@ -115,6 +69,10 @@ const std::array<FailRow, 40> kCatalogue{{
     {"FAILNeck", "neck", "sfinalchoice", "boxchoice", 0},
     {"FAILRifle", "rifle", "sfinalchoice", "boxchoice", 620},
 }};
+
+// The catalogue and the save record name the same forty fields.
+static_assert(namesEachOnce(kCatalogue, &FailRow::flag, kFailFlagFields),
+              "the catalogue's flags must be the save record's fail flags, each once");
 
 class FailScreen : public Clip {
   public:
@@ -190,6 +148,8 @@ class FailScreen : public Clip {
 };
 
 } // namespace
+
+std::span<const fail::FailRow> failCatalogue() { return kCatalogue; }
 
 void registerFailScreens(ClassRegistry& reg) {
     for (const FailRow& row : kCatalogue)

@@ -2,47 +2,23 @@
 // screen that shows them earned or not.
 //
 // The award rule itself is RootTimeline::award; every award site calls it.
-#include <array>
+#include "scenes/medals.h"
+
 #include <cmath>
 #include <string>
 
 #include "runtime/player.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
+#include "shell/save_record.h"
 
 namespace mg {
 namespace {
 
-struct Medal {
-    const char* flag;  // save field
-    const char* popup; // label of the pop-up clip
-    const char* clip;  // the medal's clip on the medals screen
-};
+using namespace medal;
 
-// In pop-up order: the pop-up clip lays its labels out in this order.
-constexpr std::array<Medal, 11> kMedals{{
-    {"aggressiveach", "aggressive", "MedalAggressiveM"},
-    {"sneakyach", "sneaky", "MedalUndetectedM"},
-    {"epicach", "epic", "MedalEpicM"},
-    {"uniqueach", "unique", "MedalFailChampM"},
-    {"failsach", "fails", "MedalFailtasticM"},
-    {"d6ach", "d6", "MedalLikeD6M"},
-    {"bunpach", "bunp", "MedalBUNPM"},
-    {"tldrach", "tldr", "MedalWordsMissingno"},
-    {"obscureach", "obscure", "MedalObscureM"},
-    {"jokeach", "joke", "MedalJokeGuysM"},
-    {"glitchach", "glitch", "MedalMissingnoM"},
-}};
-
-constexpr const char* kPopupClass = "AchPopup";
-constexpr const char* kScreenClass = "MedalScreen";
-constexpr int kScreenRootFrame = 60; // under "medals"
-
-// Frame 1 of the pop-up is blank; each pop-up is a run of kPopupFrames frames starting at its
-// label, the runs one after another in kMedals order. The last frame of a run goes back to 1.
-constexpr int kPopupFrames = 48; // two seconds at 24 fps
-constexpr int popupStart(size_t i) { return 2 + int(i) * kPopupFrames; }
-constexpr int popupEnd(size_t i) { return popupStart(i) + kPopupFrames - 1; }
+// The medals and the save record name the same eleven flags.
+static_assert(namesEachOnce(kMedals, &Medal::flag, kMedalFlagFields),
+              "the medals' flags must be the save record's medal flags, each once");
 
 class AchPopup : public Clip {
   public:

@@ -5,7 +5,6 @@
 #include "runtime/player.h"
 #include "runtime/trace.h"
 #include "settings.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 
 namespace mg {

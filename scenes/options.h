@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "content/validator.h"
 #include "runtime/display.h"
 
 namespace mg {
@@ -53,5 +54,9 @@ class CreditsMenu : public Clip {
 // address, a mistyped setting, another scheme) is refused with a debug line. Returns whether it
 // was opened.
 bool openHttpsLink(Platform& platform, const std::string& url);
+
+// Registers the family's clip classes and says what its scripts expect of the content.
+void registerOptions(ClassRegistry& reg);
+void expectOptions(content::Expectations& e);
 
 } // namespace mg

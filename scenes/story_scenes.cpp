@@ -3,7 +3,6 @@
 
 #include "runtime/player.h"
 #include "scenes/timed_choices.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 
 namespace mg {

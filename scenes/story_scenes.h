@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/validator.h"
 #include "runtime/display.h"
 
 namespace mg {
@@ -88,5 +89,9 @@ class NeckScene : public Clip {
     static constexpr int kStopFrame = 206;
     explicit NeckScene(const ClipInit& init);
 };
+
+// Registers the family's clip classes and says what its scripts expect of the content.
+void registerStoryScenes(ClassRegistry& reg);
+void expectStoryScenes(content::Expectations& e);
 
 } // namespace mg

@@ -2,7 +2,6 @@
 #include "scenes/timed_choices.h"
 
 #include "runtime/player.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 
 namespace mg {

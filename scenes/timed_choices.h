@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/validator.h"
 #include "runtime/display.h"
 
 namespace mg {
@@ -53,5 +54,9 @@ class TimedChoice : public Clip {
     void close();
     const TimedChoiceSpec& m_spec;
 };
+
+// Registers the family's clip classes and says what its scripts expect of the content.
+void registerTimedChoices(ClassRegistry& reg);
+void expectTimedChoices(content::Expectations& e);
 
 } // namespace mg

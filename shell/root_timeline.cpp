@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "i18n/languages.h"
 #include "runtime/player.h"
 #include "runtime/trace.h"
 #include "services/moxane.h"
 #include "settings.h"
+#include "shell/languages.h"
 #include "shell/story_graph.h"
 
 namespace mg {
@@ -20,6 +20,11 @@ constexpr std::array<std::string_view, 4> kTitleHandlers = {
 
 RootTimeline::RootTimeline(const ClipInit& init) : Clip(init) {
     StageHolder::set(&player().stage());
+    // The game's texts are in the language the player chose, or the device's until then.
+    player().setTextLanguageSource([&platform = player().platform()] {
+        const std::optional<std::string>& chosen = MoxAne::getIns().SpecifiedLanguage;
+        return chosen && !chosen->empty() ? *chosen : platform.deviceLanguage();
+    });
     MoxAne::getIns().initUnityAds(settings::androidGameID, "");
     MoxAne::getIns().RateBox(settings::appleID);
     initGame();
@@ -122,6 +127,10 @@ void RootTimeline::tollbridgebuttonClicked() {
     player().platform().openUrl(url);
 }
 
+const std::optional<std::string>& RootTimeline::chosenLanguage() const {
+    return MoxAne::getIns().SpecifiedLanguage;
+}
+
 void RootTimeline::langBtnHandler(const std::string& buttonName) {
     const std::string prefix = "langBtn";
     if (buttonName.rfind(prefix, 0) != 0) return;
@@ -146,6 +155,39 @@ bool RootTimeline::award(std::string_view flagField, const std::string& popupLab
     sd.flush();
     playAch(popupLabel);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration and what the root's scripts expect of the content
+
+void registerRootTimeline(ClassRegistry& reg) { reg.add<RootTimeline>("RootTimeline"); }
+
+void expectRootTimeline(content::Expectations& e) {
+    const std::string root = "RootTimeline";
+    for (int f : rootScriptedFrames())
+        e.scriptedFrame(root, f);
+    e.minFrames(root, 822);
+    for (auto& t : kTitleLabels)
+        e.labelReaches(root, std::string(t.label), t.stopFrame);
+    for (auto& cp : kChoicePoints)
+        e.labelReaches(root, std::string(cp.label), cp.frame);
+    for (auto& s : kStoryLabels)
+        e.labelReaches(root, std::string(s.label), s.stopFrame);
+    // Frames the code names by number.
+    e.labelReaches(root, "holdgame", kHoldGateFrame);
+    for (const char* b : {"playbutton", "medalsbutton", "creditsbutton", "tollbridge"})
+        e.instance(root, kTitleFrame, b, PlacementKind::Button);
+    for (int i = 1; i <= 16; ++i)
+        e.instance(root, kTitleFrame, "langBtn" + std::to_string(i), PlacementKind::Button);
+    e.instance(root, kHoldGateFrame, "afterAdBtn", PlacementKind::Button);
+    for (auto& row : kChoiceRows)
+        e.instance(root, row.frame, std::string(row.button), PlacementKind::Button);
+    e.instanceSpan(root, 1, 822, "ach", PlacementKind::Clip);
+    // The clip under each label stands on the frame the label plays into.
+    for (auto& s : kStoryLabels)
+        e.placedOn(root, s.stopFrame, std::string(s.clip));
+    for (auto& t : kTitleLabels)
+        if (!t.clip.empty()) e.placedOn(root, t.stopFrame, std::string(t.clip));
 }
 
 } // namespace mg

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "content/validator.h"
 #include "runtime/display.h"
 #include "runtime/sound.h"
 #include "shell/save_record.h"
@@ -22,6 +23,9 @@ class RootTimeline : public Clip {
     int mutedornot = 0;
     // The label the medal pop-up was last played from (for the driver and tests).
     std::optional<std::string> lastPopup;
+
+    // The language the player chose with a language button; empty until one is tapped.
+    const std::optional<std::string>& chosenLanguage() const;
 
     // The medal pop-up on the root; null if absent.
     Clip* ach() const { return childClip("ach"); }
@@ -52,5 +56,9 @@ class RootTimeline : public Clip {
     void wireChoicePoint(int frame);
     void detachTitleButtons();
 };
+
+// Registers the root's class and says what its scripts expect of the root timeline's content.
+void registerRootTimeline(ClassRegistry& reg);
+void expectRootTimeline(content::Expectations& e);
 
 } // namespace mg

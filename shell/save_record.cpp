@@ -6,21 +6,6 @@
 
 namespace mg {
 
-const std::array<std::string_view, 2> kFailCounterFields = {"totalfails", "uniquefails"};
-const std::array<std::string_view, 40> kFailFlagFields = {
-    "timed1miss", "timedkick", "timedjump",  "timed2miss", "lance",      "mace",       "timed3miss", "basket",
-    "timed4miss", "branch",    "timed5miss", "snade",      "timed6miss", "timeddrive", "timedbribe", "jumble",
-    "gravity",    "shrink",    "liquid",     "tranq",      "fpunch",     "invisible",  "drop",       "pgun",
-    "lasercut",   "cannon",    "cheese",     "neck",       "rifle",      "jump",       "timedpick",  "bomb",
-    "gun",        "sleep",     "metroid",    "crowbar",    "pokeball",   "zero",       "nuke",       "sat"};
-const std::array<std::string_view, 11> kMedalFlagFields = {
-    "aggressiveach", "sneakyach", "epicach",    "uniqueach", "failsach", "d6ach",
-    "bunpach",       "tldrach",   "obscureach", "jokeach",   "glitchach"};
-const std::array<std::string_view, 3> kSecretCounterFields = {"paintings", "likead6", "pokenumber"};
-const std::array<std::string_view, 8> kPaintingFlagFields = {
-    "lolwutpainting", "abspainting",   "thekingpainting", "spartapainting",
-    "zeuspainting",   "grellpainting", "luigipainting",   "pyramidpainting"};
-
 const std::array<std::string_view, 64>& saveFieldNames() {
     static const std::array<std::string_view, 64> all = [] {
         std::array<std::string_view, 64> a{};

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "hosts/common/harness.h"
-#include "hosts/common/story_crawl.h"
+#include "hosts/headless/harness.h"
+#include "tools/story_crawl.h"
 
 int main(int argc, char** argv) {
     bool forward = argc > 1 && std::strcmp(argv[1], "--forward") == 0;

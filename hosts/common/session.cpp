@@ -5,9 +5,9 @@
 
 #include "content/loader.h"
 #include "content/validator.h"
+#include "scenes/game.h"
 #include "services/moxane.h"
 #include "services/services.h"
-#include "shell/game.h"
 
 #ifndef MG_CONTENT_DIR
 #define MG_CONTENT_DIR "content/data"

@@ -8,16 +8,15 @@
 #include <thread>
 
 #include "runtime/events.h"
-#include "services/moxane.h"
 
 namespace mg::desktop {
 
 namespace {
 
 constexpr int kDefaultWidth = 960, kDefaultHeight = 540;
-// Longest sleep between looks at the clock while no frame is due, so timers still fire on time
-// in the background, where the frame rate is almost nothing.
-constexpr int kMaxWaitMs = 50;
+// Longest sleep while nothing is due: the audio device, opened on a thread of its own, is looked
+// at between sleeps.
+constexpr int kMaxWaitMs = 250;
 
 // Keys the game listens for. Backspace stands in for a phone's Back key on a keyboard.
 const std::pair<SDL_Keycode, int> kKeys[] = {
@@ -35,8 +34,10 @@ DesktopHost::DesktopHost(HostOptions options) : m_options(std::move(options)) {
 
 DesktopHost::~DesktopHost() {
     close();
+    m_loop.reset();
     m_session.reset();
     m_renderer.reset();
+    if (m_texture) SDL_DestroyTexture(m_texture);
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
     if (m_window) SDL_DestroyWindow(m_window);
     m_audio.close();
@@ -82,10 +83,11 @@ bool DesktopHost::open() {
     }
     m_audio.prepare(m_session->content().sounds());
     m_session->start();
-    double now = nowMs();
-    m_clockAt = now;
-    m_nextFrame = now + player()->stage().framePeriodMs();
-    player()->stage().takeRearm();
+    m_loop = std::make_unique<HostLoop>(*player(), nowMs(), false);
+    m_loop->setRepaint([this](const DrawList& list) {
+        drawAndShow(list);
+        ++m_repaints;
+    });
     return true;
 }
 
@@ -122,7 +124,7 @@ bool DesktopHost::openWindow() {
     // Once the window and its renderer stand (creating them adds to SDL's shared settings,
     // which the audio thread reads), the device is opened on a thread of its own.
     m_audio.openAsync();
-    m_renderer = std::make_unique<Renderer>(m_sdlRenderer);
+    m_renderer = std::make_unique<Renderer>();
     if (m_renderer->text().fonts().pathOf(Face::Latin, false).empty())
         SDL_Log("marrowgate: Noto Sans not found; install fonts-noto-core (and fonts-noto-cjk)");
 
@@ -147,45 +149,17 @@ void DesktopHost::close() {
 }
 
 void DesktopHost::step(int maxWaitMs) {
-    Player* p = player();
-    if (!p || quitting()) return;
-    Stage& stage = p->stage();
+    if (!m_loop || quitting()) return;
     m_audio.poll();
-    double now = nowMs();
-    // A new frame rate starts its period now: back from the background, the next frame comes
-    // one period after the change, not when the old period of ages would have ended.
-    if (stage.takeRearm()) m_nextFrame = now + stage.framePeriodMs();
-    if (now >= m_nextFrame) {
-        p->advanceClock(now - m_clockAt);
-        m_clockAt = now;
-        p->tick();
-        double period = stage.framePeriodMs();
-        if (stage.takeRearm()) {
-            m_nextFrame = now + period;
-        } else {
-            m_nextFrame += period;
-            if (m_nextFrame <= now) m_nextFrame = now + period; // fell behind: no burst of catch-up frames
-        }
-        return;
-    }
-    double wait = std::min(m_nextFrame - now, static_cast<double>(std::max(0, maxWaitMs)));
+    double wake = m_loop->step(nowMs());
+    if (quitting()) return;
+    // Sleep until the game is due again, or until input comes.
+    double wait = std::clamp(wake - nowMs(), 0.0, static_cast<double>(std::max(0, maxWaitMs)));
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(0, static_cast<int>(std::ceil(wait))))) {
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait)))) {
         handle(e);
         while (SDL_PollEvent(&e))
             handle(e);
-    }
-    now = nowMs();
-    p->advanceClock(now - m_clockAt);
-    m_clockAt = now;
-    if (!p->hasPending()) return;
-    p->dispatchPending();
-    // A service's layer (the test ad's countdown) changes on its timer while the game is in the
-    // background and no frame comes: show it without a tick.
-    if (!p->overlayIds().empty() && stage.framePeriodMs() > 1000) {
-        p->draw();
-        drawAndShow(p->drawList());
-        ++m_repaints;
     }
 }
 
@@ -198,23 +172,16 @@ void DesktopHost::toStage(int wx, int wy, float& sx, float& sy) const {
     sy = h > 0 ? wy * stageH / h : 0;
 }
 
+void DesktopHost::input(HostInput in) {
+    if (m_loop) m_loop->input(in, nowMs());
+}
+
 void DesktopHost::postPointer(bool down, float x, float y) {
-    Player* p = player();
-    if (!p) return;
-    if (down)
-        p->postPointerDown(x, y);
-    else
-        p->postPointerUp(x, y);
+    input({down ? HostInput::Kind::PointerDown : HostInput::Kind::PointerUp, x, y});
 }
 
 void DesktopHost::setActive(bool active) {
-    Player* p = player();
-    if (!p || active == m_active) return;
-    m_active = active;
-    if (active)
-        p->postActivate();
-    else
-        p->postDeactivate();
+    input({active ? HostInput::Kind::Activate : HostInput::Kind::Deactivate});
 }
 
 void DesktopHost::handle(const SDL_Event& e) {
@@ -281,37 +248,44 @@ void DesktopHost::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         for (auto& [sdlKey, code] : kKeys)
-            if (e.key.keysym.sym == sdlKey) p->postKeyDown(code);
+            if (e.key.keysym.sym == sdlKey) input({HostInput::Kind::Key, 0, 0, code});
         break;
     default:
         break;
     }
 }
 
-std::string textLanguageFor(const std::string& deviceLanguage) {
-    const std::optional<std::string>& chosen = MoxAne::getIns().SpecifiedLanguage;
-    if (chosen && !chosen->empty()) return *chosen;
-    return deviceLanguage;
-}
-
-std::string DesktopHost::textLanguage() {
-    return textLanguageFor(m_platform ? m_platform->deviceLanguage() : "en");
-}
-
 void DesktopHost::drawAndShow(const DrawList& list) {
     Player* p = player();
     float w = p ? p->stage().width() : kDefaultWidth, h = p ? p->stage().height() : kDefaultHeight;
-    std::string language = textLanguage();
-    m_renderer->draw(list, w, h, language);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m_sdlRenderer, &outW, &outH);
+    const Image& img = m_renderer->draw(list, std::max(1, outW), std::max(1, outH), w, h);
+    // The picture goes to the window as one texture of the output's size, copied whole.
+    if (m_texture && (m_textureW != img.width || m_textureH != img.height)) {
+        SDL_DestroyTexture(m_texture);
+        m_texture = nullptr;
+    }
+    if (!m_texture) {
+        m_texture = SDL_CreateTexture(m_sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      img.width, img.height);
+        m_textureW = img.width;
+        m_textureH = img.height;
+        if (m_texture) SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+    }
+    if (m_texture) {
+        SDL_UpdateTexture(m_texture, nullptr, img.pixels.data(), img.width * 4);
+        SDL_RenderCopy(m_sdlRenderer, m_texture, nullptr, nullptr);
+    }
     SDL_RenderPresent(m_sdlRenderer);
-    m_shown.remember(list, language);
+    m_shown.remember(list);
 }
 
 void DesktopHost::paint(const DrawList& list) {
     // The runtime draws after every tick that moved a playhead; a frame that comes out the
     // same as the one on screen (a still splash, a clip waiting on a frame with no change)
     // is not drawn again.
-    if (m_shown.same(list, textLanguage())) {
+    if (m_shown.same(list)) {
         ++m_unchanged;
         return;
     }

@@ -1,21 +1,19 @@
-// The desktop window's loop: SDL events in as the game's input and application events, ticks at
-// the stage's frame rate, a redraw only after a tick that changed something.
+// The desktop window: SDL events in as the game's input and application events through the
+// hosts' loop (hosts/common/host_loop.h), which runs the frames at the stage's frame rate; a
+// redraw only after a frame that changed something.
 #pragma once
 #include <SDL.h>
 
 #include <memory>
 #include <string>
 
+#include "hosts/common/host_loop.h"
 #include "hosts/common/session.h"
 #include "hosts/desktop/audio.h"
 #include "hosts/desktop/desktop_platform.h"
 #include "hosts/desktop/renderer.h"
 
 namespace mg::desktop {
-
-// The language whose CJK face Han text takes: the one the player chose in the game, else the
-// device's. Read without the facade's language lookup, which writes a trace line each time.
-std::string textLanguageFor(const std::string& deviceLanguage);
 
 class DesktopHost {
   public:
@@ -29,8 +27,8 @@ class DesktopHost {
     bool open();
     // Runs until the window closes or the game asks to exit; then ends the game cleanly.
     int run();
-    // One turn of the loop: a tick when one is due, otherwise waits up to `maxWaitMs` for events
-    // and delivers them at once.
+    // One turn of the loop: what is due (timers, a frame), then a wait of up to `maxWaitMs` for
+    // events until the game is due again; events are delivered as they come.
     void step(int maxWaitMs);
     // Turns one SDL event into the game's events.
     void handle(const SDL_Event& e);
@@ -53,12 +51,12 @@ class DesktopHost {
     void forgetShownFrame() { m_shown.forget(); }
     // Window coordinates to stage coordinates (the stage fills the window in both directions).
     void toStage(int wx, int wy, float& sx, float& sy) const;
-    std::string textLanguage();
 
   private:
     bool openWindow();
     void paint(const DrawList& list);
     void drawAndShow(const DrawList& list);
+    void input(HostInput in);
     void postPointer(bool down, float x, float y);
     void setActive(bool active);
     double nowMs() const;
@@ -68,19 +66,19 @@ class DesktopHost {
     HostOptions m_options;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdlRenderer = nullptr;
+    SDL_Texture* m_texture = nullptr; // the renderer's picture, streamed to the window
+    int m_textureW = 0, m_textureH = 0;
     std::unique_ptr<Renderer> m_renderer;
     Audio m_audio;
     std::unique_ptr<DesktopPlatform> m_platform;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<HostLoop> m_loop;
     std::string m_error;
     bool m_quit = false;
     bool m_closed = false;
-    bool m_active = false;
     bool m_sdlStarted = false;
     Pointer m_pointer = Pointer::None;
     SDL_FingerID m_finger = 0;
-    double m_nextFrame = 0;
-    double m_clockAt = 0;
     FrameMemory m_shown;
     uint64_t m_presents = 0;
     uint64_t m_repaints = 0;

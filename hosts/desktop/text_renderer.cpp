@@ -94,14 +94,11 @@ int FontSet::opened() const {
         std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.font != nullptr; }));
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {
+TextRenderer::TextRenderer() {
     if (!TTF_WasInit()) TTF_Init();
 }
 
-TextRenderer::~TextRenderer() {
-    for (auto& [k, e] : m_cache)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-}
+TextRenderer::~TextRenderer() = default;
 
 TTF_Font* TextRenderer::prepare(const TextRun& run, bool bold, int px) {
     TTF_Font* f = m_fonts.get(run.face, bold, px);
@@ -208,17 +205,16 @@ TextRenderer::Block TextRenderer::layout(std::string_view text, int px, bool bol
     return b;
 }
 
-TextRenderer::Entry TextRenderer::render(const Block& block, bool bold, Align align, Color color) {
+TextRenderer::Entry TextRenderer::render(const Block& block, bool bold, Align align) {
     Entry e;
     if (block.width <= 0 || block.height <= 0) return e;
     SDL_Surface* surf =
         SDL_CreateRGBSurfaceWithFormat(0, block.width, block.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surf) return e;
-    // The text's colour with no coverage: blending the glyphs onto it keeps the colour, and
-    // the texture blends onto the frame with no colour modulation, which the software
-    // renderer blits several times faster. Only a translucent text uses alpha modulation.
-    SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, color.r, color.g, color.b, 0));
-    const SDL_Color ink{color.r, color.g, color.b, 255};
+    // White glyphs blended onto clear white: the alpha left is each pixel's coverage, which
+    // is all a text keeps; its colour comes when it is composited.
+    SDL_FillRect(surf, nullptr, SDL_MapRGBA(surf->format, 255, 255, 255, 0));
+    const SDL_Color ink{255, 255, 255, 255};
     int y = 0;
     for (const Line& line : block.lines) {
         int x = align == Align::Left    ? 0
@@ -238,15 +234,55 @@ TextRenderer::Entry TextRenderer::render(const Block& block, bool bold, Align al
         }
         y += line.ascent + line.descent;
     }
-    e.texture = SDL_CreateTextureFromSurface(m_renderer, surf);
     e.w = surf->w;
     e.h = surf->h;
+    e.mask.resize(static_cast<size_t>(e.w) * e.h);
+    for (int j = 0; j < e.h; ++j) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) +
+                                                            static_cast<size_t>(j) * surf->pitch);
+        for (int i = 0; i < e.w; ++i)
+            e.mask[static_cast<size_t>(j) * e.w + i] = static_cast<uint8_t>(row[i] >> 24);
+    }
     SDL_FreeSurface(surf);
-    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     return e;
 }
 
-void TextRenderer::draw(const DrawItem& item, float sx, float sy, std::string_view language) {
+// Blends the mask in `color` with its top left at (x, y) and `stretch` times as wide as it was
+// laid out; a stretched mask is sampled between its columns.
+void TextRenderer::composite(const Entry& e, float x, float y, float stretch, Color color, Image& out) {
+    if (e.w <= 0 || e.h <= 0) return;
+    const int top = static_cast<int>(std::lround(y));
+    const bool plain = std::fabs(stretch - 1) < 1e-3f;
+    const int left = static_cast<int>(std::lround(x));
+    const int width = plain ? e.w : static_cast<int>(std::lround(e.w * stretch));
+    const int i0 = std::max(0, -left), i1 = std::min(width, out.width - left);
+    const int j0 = std::max(0, -top), j1 = std::min(e.h, out.height - top);
+    for (int j = j0; j < j1; ++j) {
+        const uint8_t* src = &e.mask[static_cast<size_t>(j) * e.w];
+        uint32_t* dst = &out.pixels[static_cast<size_t>(top + j) * out.width + left];
+        for (int i = i0; i < i1; ++i) {
+            uint32_t cover;
+            if (plain) {
+                cover = src[i];
+            } else {
+                float u = (i + 0.5f) / stretch - 0.5f;
+                int k = static_cast<int>(std::floor(u));
+                float f = u - k;
+                float a = k >= 0 && k < e.w ? src[k] : 0, b = k + 1 >= 0 && k + 1 < e.w ? src[k + 1] : 0;
+                cover = static_cast<uint32_t>(a + (b - a) * f + 0.5f);
+            }
+            if (!cover) continue;
+            uint32_t alpha = (cover * color.a + 127) / 255;
+            if (alpha >= 255)
+                dst[i] = packArgb(Color{color.r, color.g, color.b, 255});
+            else if (alpha)
+                blendPixel(dst[i], color, alpha);
+        }
+    }
+}
+
+void TextRenderer::draw(const DrawItem& item, float sx, float sy, Image& out) {
+    const std::string_view language(item.style.lang);
     if (item.text.empty() || item.style.color.a == 0 || sx <= 0 || sy <= 0) return;
     int px = static_cast<int>(std::lround(item.style.size * sy));
     if (px < 2) return;
@@ -264,26 +300,23 @@ void TextRenderer::draw(const DrawItem& item, float sx, float sy, std::string_vi
     key += '\x1f';
     const Color& c = item.style.color;
     key += std::to_string(px) + ',' + std::to_string(boxW) + ',' + std::to_string(boxH) + ',' +
-           std::to_string(static_cast<int>(item.style.align)) + (item.style.bold ? 'b' : 'r') +
-           std::to_string((c.r << 16) | (c.g << 8) | c.b) + ',';
+           std::to_string(static_cast<int>(item.style.align)) + (item.style.bold ? 'b' : 'r') + ',';
     key.append(language);
 
     auto it = m_cache.find(key);
     if (it == m_cache.end()) {
         Block block = layout(item.text, px, item.style.bold, boxW, boxH, language);
-        it = m_cache.emplace(std::move(key), render(block, item.style.bold, item.style.align, c)).first;
+        it = m_cache.emplace(std::move(key), render(block, item.style.bold, item.style.align)).first;
     }
     Entry& e = it->second;
     e.lastUse = m_frame;
-    if (!e.texture) return;
+    if (e.mask.empty()) return;
     float w = e.w * stretch, h = static_cast<float>(e.h);
     float x = item.style.align == Align::Left    ? bx
               : item.style.align == Align::Right ? bx + bw - w
                                                  : bx + (bw - w) / 2;
     float y = bh > 0 ? by + (bh - h) / 2 : by;
-    SDL_FRect dst{x, y, w, h};
-    SDL_SetTextureAlphaMod(e.texture, c.a);
-    SDL_RenderCopyF(m_renderer, e.texture, nullptr, &dst);
+    composite(e, x, y, stretch, c, out);
 }
 
 void TextRenderer::endFrame() {
@@ -291,7 +324,6 @@ void TextRenderer::endFrame() {
     if (m_cache.size() <= kCacheSoftLimit) return;
     for (auto it = m_cache.begin(); it != m_cache.end();) {
         if (it->second.lastUse + kUnusedFrames < m_frame) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = m_cache.erase(it);
         } else {
             ++it;

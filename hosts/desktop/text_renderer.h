@@ -1,6 +1,7 @@
 // Text for the desktop window: the Noto faces through SDL_ttf (HarfBuzz shaping), runs split by
 // script and direction (text_layout.h), lines wrapped to their box and shrunk when they would
-// overflow it, and every laid-out text kept as a texture until it goes unused.
+// overflow it, and every laid-out text kept as a coverage mask until it goes unused. Masks are
+// composited into the renderer's picture in memory (raster.h).
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hosts/desktop/raster.h"
 #include "hosts/desktop/text_layout.h"
 #include "runtime/draw.h"
 
@@ -45,15 +47,15 @@ class FontSet {
 
 class TextRenderer {
   public:
-    explicit TextRenderer(SDL_Renderer* renderer);
+    TextRenderer();
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // Draws a text item, its box mapped to output pixels by (sx, sy). `language` picks the CJK
-    // face for Han characters.
-    void draw(const DrawItem& item, float sx, float sy, std::string_view language);
-    // Drops textures that went unused for a while.
+    // Draws a text item onto `out`, its box mapped to output pixels by (sx, sy). The item's
+    // language picks the CJK face for Han characters.
+    void draw(const DrawItem& item, float sx, float sy, Image& out);
+    // Drops laid-out texts that went unused for a while.
     void endFrame();
 
     struct Line {
@@ -73,17 +75,17 @@ class TextRenderer {
 
   private:
     struct Entry {
-        SDL_Texture* texture = nullptr;
+        std::vector<uint8_t> mask; // coverage, w x h
         int w = 0, h = 0;
         uint64_t lastUse = 0;
     };
     Line measureLine(std::u32string_view line, int px, bool bold, std::string_view language);
     void wrapParagraph(std::u32string_view para, int px, bool bold, int boxW, std::string_view language,
                        std::vector<Line>& out);
-    Entry render(const Block& block, bool bold, Align align, Color color);
+    Entry render(const Block& block, bool bold, Align align);
+    static void composite(const Entry& e, float x, float y, float stretch, Color color, Image& out);
     TTF_Font* prepare(const TextRun& run, bool bold, int px);
 
-    SDL_Renderer* m_renderer;
     FontSet m_fonts;
     std::unordered_map<std::string, Entry> m_cache;
     uint64_t m_frame = 0;

@@ -1,100 +1,25 @@
-// The phone build's host: the game core in the page. The browser owns the loop: every animation
-// frame (or every quarter second while the frame rate is next to nothing) moves the player's
-// clock on and ticks the game when the stage's frame period has passed. Input, lifecycle and
-// key events arrive from the page's listeners and are delivered at once, between frames.
+// The phone build's host: the game core in the page. The browser owns the waiting: the hosts' loop
+// (hosts/common/host_loop.h) says when the game is next due, and the page calls back on the
+// display's next refresh while frames come at the stage's rate, or after a timeout for a timer
+// (the background, or a title where nothing moves). Input, lifecycle and key events arrive from
+// the page's listeners and go through the loop at once, between frames.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "hosts/common/host_loop.h"
 #include "hosts/common/session.h"
+#include "hosts/web/page.h"
 #include "hosts/web/web_platform.h"
 #include "runtime/display.h"
 #include "runtime/events.h"
 #include "runtime/stage.h"
 #include "runtime/store.h"
-#include "services/moxane.h"
-
-// clang-format off
-// The page's listeners. Pointer events cover touch and mouse alike; only the primary pointer
-// plays (one finger, the left button). A pinch or a scroll the browser takes over cancels the
-// press, and a cancelled press lifts off every button so that nothing is tapped.
-EM_JS(void, mgWebListen, (), {
-    var w = Module.mgWeb, c = w.canvas, down = null;
-    var point = function(e) { return w.toStage(e.clientX, e.clientY); };
-    c.addEventListener("pointerdown", function(e) {
-        w.unlockAudio();
-        if (!e.isPrimary || down !== null || (e.pointerType === "mouse" && e.button !== 0)) return;
-        down = e.pointerId;
-        try { c.setPointerCapture(e.pointerId); } catch (x) {}
-        var p = point(e);
-        Module._mg_web_pointer(0, p[0], p[1]);
-    });
-    c.addEventListener("pointerup", function(e) {
-        w.unlockAudio();
-        if (e.pointerId !== down) return;
-        down = null;
-        var p = point(e);
-        Module._mg_web_pointer(1, p[0], p[1]);
-    });
-    c.addEventListener("pointercancel", function(e) {
-        if (e.pointerId !== down) return;
-        down = null;
-        Module._mg_web_pointer(2, 0, 0);
-    });
-    document.addEventListener("visibilitychange", function() {
-        Module._mg_web_lifecycle(document.visibilityState === "hidden" ? 0 : 1);
-        w.applyWakeLock();
-    });
-    window.addEventListener("blur", function() { Module._mg_web_lifecycle(2); });
-    window.addEventListener("focus", function() { Module._mg_web_lifecycle(3); });
-    // Leaving the page ends the app cleanly. A page the browser kept in its back-forward cache
-    // comes back as a fresh start rather than as an app that has already ended.
-    window.addEventListener("pagehide", function() { Module._mg_web_lifecycle(4); });
-    window.addEventListener("pageshow", function(e) { if (e.persisted) location.reload(); });
-    var relayout = function() { w.layout(); Module._mg_web_redraw(); };
-    window.addEventListener("resize", relayout);
-    if (window.visualViewport) window.visualViewport.addEventListener("resize", relayout);
-    window.addEventListener("keydown", function(e) {
-        var k = e.key === "Home" ? 36 : e.key === "Backspace" ? 8 :
-                (e.key === "BrowserBack" || e.key === "GoBack") ? 16777238 : 0;
-        if (k) Module._mg_web_key(k);
-    });
-    Module.mgDebugState = function() { return JSON.parse(UTF8ToString(Module._mg_web_debug_state())); };
-    if (document.visibilityState === "hidden") Module._mg_web_lifecycle(0);
-});
-
-EM_JS(char*, mgWebQuery, (const char* key), {
-    var v = new URLSearchParams(location.search).get(UTF8ToString(key));
-    if (v === null) return 0;
-    var n = lengthBytesUTF8(v) + 1, p = _malloc(n);
-    stringToUTF8(v, p, n);
-    return p;
-});
-
-EM_JS(void, mgWebMark, (const char* name), {
-    if (window.performance && performance.mark) performance.mark(UTF8ToString(name));
-});
-
-EM_JS(void, mgWebReady, (), { Module.mgReady = true; });
-
-EM_JS(void, mgWebFatal, (const char* text), {
-    var w = Module.mgWeb, ctx = w.ctx;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = "#222";
-    ctx.fillRect(0, 0, w.canvas.width, w.canvas.height);
-    ctx.fillStyle = "#fff";
-    ctx.font = (16 * w.dpr) + "px sans-serif";
-    ctx.textAlign = "center";
-    ctx.textBaseline = "middle";
-    ctx.fillText(UTF8ToString(text), w.canvas.width / 2, w.canvas.height / 2);
-    Module.mgFailed = UTF8ToString(text);
-});
-
-EM_JS(void, mgWebClose, (), { window.close(); });
-// clang-format on
 
 namespace mg::web {
 
@@ -104,20 +29,20 @@ namespace {
 
 const char* kSaveStore = "Marrowgate";
 
-std::string takeString(char* p) {
-    if (!p) return {};
-    std::string s(p);
-    std::free(p);
-    return s;
-}
-
-void frameThunk();
+// The page's keys the game listens for. Backspace stands in for a phone's Back key on a keyboard.
+const std::pair<const char*, int> kKeys[] = {
+    {"Home", KeyCode::Home},
+    {"Backspace", KeyCode::Backspace},
+    {"BrowserBack", KeyCode::Back},
+    {"GoBack", KeyCode::Back},
+};
 
 class WebHost {
   public:
     bool start() {
         mgWebMark("mg-main");
         HostOptions options = optionsFromPage();
+        m_manualClock = takeString(mgWebQuery("clock")) == "manual";
         m_session = std::make_unique<Session>(m_platform, options, embeddedContent());
         mgWebMark("mg-content");
         if (!m_session->ok()) {
@@ -129,68 +54,50 @@ class WebHost {
         }
         Player& p = player();
         m_platform.attach(&p.stage());
-        m_platform.setTextLanguage(m_platform.deviceLanguage());
         m_session->start();
         if (m_platform.presents() > 0) mgWebMark("mg-first-frame");
-        m_last = emscripten_get_now();
-        emscripten_set_main_loop(frameThunk, 0, 0);
-        rearm(m_last);
+        m_start = emscripten_get_now();
+        m_loop = std::make_unique<HostLoop>(p, now(), true);
+        m_loop->setRepaint([this](const DrawList& list) { m_platform.present(list); });
+        for (auto& [name, code] : kKeys)
+            mgWebListenKey(name, code);
         mgWebListen();
         afterEvents();
         mgWebReady();
         return true;
     }
 
+    // The page's call back: what is due now, then the next call.
     void frame() {
-        if (m_ended) return;
-        Player& p = player();
-        double now = emscripten_get_now();
-        p.advanceClock(now - m_last);
-        m_last = now;
-        if (p.stage().takeRearm()) rearm(now);
-        if (now >= m_due) {
-            int before = m_platform.presents();
-            p.tick();
-            double period = p.stage().framePeriodMs();
-            m_due += period;
-            // After a stall the game goes on from now, without a burst of frames to catch up.
-            if (m_due < now) m_due = now + period;
-            if (m_platform.presents() != before) markTitle();
-        } else if (p.hasPending()) {
-            p.dispatchPending(); // timers that fell due between frames
-        }
-        // A full-screen ad covers the game like another app and keeps its own time: while the
-        // game is in the background and ticks no frames, the layers over it are still shown as
-        // they change (the test video's countdown).
-        if (m_slowLoop && !p.overlayIds().empty()) {
-            p.draw();
-            m_platform.present(p.drawList());
-        }
+        if (m_ended || m_manualClock) return;
+        int before = m_platform.presents();
+        m_loop->step(now());
+        if (m_platform.presents() != before) markTitle();
         afterEvents();
+    }
+
+    // With ?clock=manual the game's time moves only here, a frame period per tick, as the
+    // headless driver's `tick` moves it (and input then comes at no time of its own): a test
+    // plays the same frames on both.
+    void step(int ticks) {
+        if (m_ended || !m_manualClock) return;
+        Player& p = player();
+        for (int i = 0; i < ticks && !m_ended; ++i) {
+            p.advanceClock(p.stage().framePeriodMs());
+            p.tick();
+            afterEvents();
+        }
     }
 
     // kind: 0 down, 1 up, 2 cancelled (lifted off every button).
     void pointer(int kind, float x, float y) {
-        if (m_ended) return;
-        Player& p = player();
-        if (kind == 0)
-            p.postPointerDown(x, y);
-        else if (kind == 1)
-            p.postPointerUp(x, y);
-        else
-            p.postPointerUp(-1e9f, -1e9f);
-        // Delivered inside the browser's own event, so a link the tap opens counts as the
-        // player's gesture and is not blocked as a pop-up.
-        p.dispatchPending();
-        afterEvents();
+        static constexpr HostInput::Kind kKinds[] = {HostInput::Kind::PointerDown, HostInput::Kind::PointerUp,
+                                                     HostInput::Kind::PointerCancel};
+        if (kind < 0 || kind > 2) return;
+        input({kKinds[kind], x, y});
     }
 
-    void key(int code) {
-        if (m_ended) return;
-        player().postKeyDown(code);
-        player().dispatchPending();
-        afterEvents();
-    }
+    void key(int code) { input({HostInput::Kind::Key, 0, 0, code}); }
 
     // 0 hidden, 1 visible, 2 blur, 3 focus, 4 the page goes away.
     void lifecycle(int what) {
@@ -214,15 +121,7 @@ class WebHost {
             return;
         }
         bool active = !m_hidden && !m_blurred;
-        if (active == m_active) return;
-        m_active = active;
-        Player& p = player();
-        if (active)
-            p.postActivate();
-        else
-            p.postDeactivate();
-        p.dispatchPending();
-        afterEvents();
+        input({active ? HostInput::Kind::Activate : HostInput::Kind::Deactivate});
     }
 
     // The page changed size: the stage shown again, without a tick. The draw list is made anew
@@ -263,15 +162,14 @@ class WebHost {
                 clips.push_back({{"path", c.path()}, {"class", c.className()}, {"frame", c.currentFrame()}});
             } else if (o.kind() == Kind::Button) {
                 auto& b = static_cast<Button&>(o);
-                Transform t = b.parent() ? b.parent()->globalTransform() : Transform{};
-                if (b.placement()) t = t.then(b.placement()->at);
+                Transform t = b.globalTransform();
                 const Rect& rc = b.rect();
                 buttons.push_back({{"name", b.name()},
                                    {"path", b.path()},
                                    {"x", t.mapX(rc.x)},
                                    {"y", t.mapY(rc.y)},
-                                   {"w", rc.w * t.sx},
-                                   {"h", rc.h * t.sy},
+                                   {"w", rc.w * t.a},
+                                   {"h", rc.h * t.d},
                                    {"hit", b.hitTestable()},
                                    {"tap", b.listenerNames(EventType::Click)},
                                    {"press", b.listenerNames(EventType::MouseDown)}});
@@ -297,15 +195,17 @@ class WebHost {
     void end() {
         if (m_ended) return;
         m_ended = true;
-        emscripten_cancel_main_loop();
+        mgWebCallBack(-1);
         m_session->end();
     }
 
   private:
     Player& player() const { return *m_session->player(); }
+    // The host's clock; with the manual clock it stands still and only step() moves the game.
+    double now() const { return m_manualClock ? m_start : emscripten_get_now(); }
 
     // Settings a page address may carry: ?ads=unsupported|empty|ready|test picks the ad
-    // client's mode; nothing else is read from the address.
+    // client's mode, and ?clock=manual stops the game's own clock for a test that steps it.
     HostOptions optionsFromPage() {
         std::string ads = takeString(mgWebQuery("ads"));
         if (ads.empty()) return {};
@@ -319,29 +219,28 @@ class WebHost {
         return o;
     }
 
-    // The tick timer follows the stage's frame rate at once. A frame period of more than a
-    // second (1e-7 fps in the background) moves the loop off the display's refresh onto a
-    // quarter-second timer, which keeps the game's timers running at little cost.
-    void rearm(double now) {
-        double period = player().stage().framePeriodMs();
-        m_due = now + period;
-        bool slow = period > 1000;
-        if (slow == m_slowLoop) return;
-        m_slowLoop = slow;
-        if (slow)
-            emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 250);
-        else
-            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    // Delivered inside the browser's own event, so a link a tap opens counts as the player's
+    // gesture and is not blocked as a pop-up.
+    void input(const HostInput& in) {
+        if (m_ended) return;
+        m_loop->input(in, now());
+        afterEvents();
     }
 
+    // After anything the game did: the page calls back when the game is next due. While frames
+    // come at the stage's rate that is the display's next refresh, which keeps them in step with
+    // it; otherwise a timeout (the browser runs no animation frames for a hidden page).
     void afterEvents() {
         if (m_ended) return;
-        Player& p = player();
-        if (p.stage().takeRearm()) rearm(emscripten_get_now());
-        // Han characters follow the chosen language, or the device's until one is chosen.
-        const auto& chosen = MoxAne::getIns().SpecifiedLanguage;
-        m_platform.setTextLanguage(chosen ? *chosen : m_platform.deviceLanguage());
-        if (m_platform.takeExitRequest()) exitApp();
+        if (m_platform.takeExitRequest()) {
+            exitApp();
+            if (m_ended) return;
+        }
+        double now = this->now(), wake = m_loop->wakeAt(now);
+        if (m_loop->foreground() && wake - now < 1000)
+            mgWebCallBack(0);
+        else
+            mgWebCallBack(std::isinf(wake) ? -1 : std::max(1.0, wake - now));
     }
 
     void markTitle() {
@@ -358,21 +257,21 @@ class WebHost {
     void exitApp() {
         if (!player().shutdown()) return;
         m_ended = true;
-        emscripten_cancel_main_loop();
+        mgWebCallBack(-1);
         mgWebClose();
     }
 
     WebPlatform m_platform;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<HostLoop> m_loop;
     std::string m_debugText;
-    double m_last = 0, m_due = 0;
-    bool m_hidden = false, m_blurred = false, m_active = true;
-    bool m_slowLoop = false, m_titleMarked = false, m_ended = false;
+    bool m_hidden = false, m_blurred = false;
+    bool m_titleMarked = false, m_ended = false;
+    bool m_manualClock = false;
+    double m_start = 0;
 };
 
 WebHost* g_host = nullptr;
-
-void frameThunk() { g_host->frame(); }
 
 } // namespace
 } // namespace mg::web
@@ -382,6 +281,8 @@ EMSCRIPTEN_KEEPALIVE void mg_web_pointer(int kind, float x, float y) { mg::web::
 EMSCRIPTEN_KEEPALIVE void mg_web_key(int code) { mg::web::g_host->key(code); }
 EMSCRIPTEN_KEEPALIVE void mg_web_lifecycle(int what) { mg::web::g_host->lifecycle(what); }
 EMSCRIPTEN_KEEPALIVE void mg_web_redraw() { mg::web::g_host->redraw(); }
+EMSCRIPTEN_KEEPALIVE void mg_web_frame() { mg::web::g_host->frame(); }
+EMSCRIPTEN_KEEPALIVE void mg_web_step(int ticks) { mg::web::g_host->step(ticks); }
 EMSCRIPTEN_KEEPALIVE const char* mg_web_debug_state() { return mg::web::g_host->debugStateText(); }
 }
 

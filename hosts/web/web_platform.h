@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/platform.h"
@@ -39,8 +40,6 @@ class WebPlatform : public Platform {
     }
     // The stage whose size and scale mode place the drawing on the page.
     void attach(const Stage* stage);
-    // The language whose fonts the page prefers for Han characters ("ja", "zh-TW", ...).
-    void setTextLanguage(const std::string& code);
     int presents() const { return m_presents; }
 
   private:
@@ -50,18 +49,21 @@ class WebPlatform : public Platform {
         float x, y, w, h;
         uint32_t fill, stroke;
         float strokeWidth;
-        uint32_t text, textLength;
+        uint32_t text, textLength; // Text: pointer and length; Path: first contour and contour count
         float size;
         uint32_t align, bold;
         uint32_t pointOffset, pointCount;
-        uint32_t reserved;
+        uint32_t lang; // Text: index into the page's list of languages (languageIndex)
     };
     static_assert(sizeof(Packed) == 64);
     void applyScaleMode();
+    // A text language's index in the page's list, adding it the first time it is seen.
+    uint32_t languageIndex(std::string_view code);
     std::vector<Packed> m_packed;
     const Stage* m_stage = nullptr;
     std::string m_language, m_os;
-    std::string m_textLanguage;
+    std::string m_textLanguage;           // the frame's language, the page's own
+    std::vector<std::string> m_languages; // the languages texts have said, as the page knows them
     int m_scaleMode = 0;
     bool m_autoOrients = false;
     int m_presents = 0;

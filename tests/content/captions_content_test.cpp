@@ -10,8 +10,7 @@
 #include "content/loader.h"
 #include "content/validator.h"
 #include "i18n/captions.h"
-#include "i18n/languages.h"
-#include "shell/game.h"
+#include "shell/languages.h"
 
 namespace mg {
 namespace {

@@ -1,9 +1,6 @@
-// An offscreen picture for the desktop tests: the desktop renderer drawing into a plain surface
-// through SDL's software renderer, pixels read back, and PNG output.
+// An offscreen picture for the desktop tests: the desktop renderer drawing into its picture in
+// memory, pixels read back, and PNG output.
 #pragma once
-#include <SDL.h>
-
-#include <memory>
 #include <string>
 
 #include "hosts/desktop/renderer.h"
@@ -14,24 +11,19 @@ namespace mg::desktop::testing {
 class Canvas {
   public:
     Canvas(int width, int height);
-    ~Canvas();
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
 
-    void draw(const DrawList& list, float stageW = 960, float stageH = 540,
-              const std::string& language = "en");
-    Color at(int x, int y) const;
+    void draw(const DrawList& list, float stageW = 960, float stageH = 540);
+    Color at(int x, int y) const { return m_renderer.image().colorAt(x, y); }
     // Pixels that differ from `c` inside the rectangle.
     int countNot(Color c, int x, int y, int w, int h) const;
     bool savePng(const std::string& path) const;
-    Renderer& renderer() { return *m_renderer; }
-    int width() const { return m_surface->w; }
-    int height() const { return m_surface->h; }
+    Renderer& renderer() { return m_renderer; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
 
   private:
-    SDL_Surface* m_surface = nullptr;
-    SDL_Renderer* m_sdl = nullptr;
-    std::unique_ptr<Renderer> m_renderer;
+    int m_width, m_height;
+    Renderer m_renderer;
 };
 
 // Where screenshots go: MG_SCREENSHOT_DIR, or <build>/screenshots.

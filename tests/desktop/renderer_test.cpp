@@ -1,4 +1,4 @@
-// The desktop renderer on an offscreen surface: shapes land where the stage puts them once the
+// The desktop renderer drawing into its picture in memory: shapes land where the stage puts them once the
 // stage is stretched to the output, concave polygons keep their notches, and text takes the face
 // its language asks for.
 #include <gtest/gtest.h>
@@ -78,34 +78,15 @@ TEST(Renderer, ConcavePolygonKeepsItsNotch) {
     EXPECT_TRUE(same(c.at(50, 50), kWhite));
 }
 
-TEST(Renderer, TriangulateCoversTheAreaOnce) {
-    auto area = [](const std::vector<float>& xy, const std::vector<int>& tri) {
-        double a = 0;
-        for (size_t k = 0; k + 2 < tri.size(); k += 3) {
-            int i = tri[k], j = tri[k + 1], l = tri[k + 2];
-            a += std::abs((xy[2 * j] - xy[2 * i]) * (xy[2 * l + 1] - xy[2 * i + 1]) -
-                          (xy[2 * j + 1] - xy[2 * i + 1]) * (xy[2 * l] - xy[2 * i])) /
-                 2;
-        }
-        return a;
-    };
-    std::vector<float> square = {0, 0, 10, 0, 10, 10, 0, 10};
-    std::vector<float> clockwise = {0, 0, 0, 10, 10, 10, 10, 0};
-    std::vector<float> ell = {0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20}; // an L: 300
-    EXPECT_DOUBLE_EQ(area(square, triangulate(square)), 100);
-    EXPECT_DOUBLE_EQ(area(clockwise, triangulate(clockwise)), 100);
-    EXPECT_DOUBLE_EQ(area(ell, triangulate(ell)), 300);
-    EXPECT_TRUE(triangulate({0, 0, 1, 1}).empty());
-}
-
 // The same Han characters come out differently in the Japanese, simplified and traditional
 // faces: the language decides which one a caption uses.
 TEST(Renderer, HanTextTakesTheFaceOfItsLanguage) {
     auto render = [](const char* lang) {
         DrawList list;
         list.items.push_back(text("骨直", 0, 0, 200, 100, 80));
+        setTextLanguage(list.items.back().style, lang);
         auto c = std::make_unique<Canvas>(200, 100);
-        c->draw(list, 200, 100, lang);
+        c->draw(list, 200, 100);
         return c;
     };
     auto ja = render("ja"), sc = render("zh-CN"), tc = render("zh-TW"), ja2 = render("ja");
@@ -169,30 +150,36 @@ TEST(FrameMemory, TellsAFrameThatLooksTheSame) {
     list.items.push_back(shape(DrawOp::Rect, 10, 10, 100, 50, kRed));
     list.items.push_back(text(one.c_str(), 0, 0, 100, 40, 20));
     list.points = {1, 2, 3, 4};
+    list.contours = {2};
     FrameMemory m;
-    EXPECT_FALSE(m.same(list, "en")); // nothing shown yet
-    m.remember(list, "en");
-    EXPECT_TRUE(m.same(list, "en"));
+    EXPECT_FALSE(m.same(list)); // nothing shown yet
+    m.remember(list);
+    EXPECT_TRUE(m.same(list));
     DrawList copy = list;
     copy.items[1].text = otherOne;
-    EXPECT_TRUE(m.same(copy, "en"));
-    EXPECT_FALSE(m.same(list, "ja")); // Han text would take another face
+    EXPECT_TRUE(m.same(copy));
+    copy = list;
+    setTextLanguage(copy.items[1].style, "ja");
+    EXPECT_FALSE(m.same(copy)); // Han text would take another face
     copy.items[1].text = two;
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
     copy = list;
     copy.items[0].x += 1;
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
     copy = list;
     copy.items[1].style.color.a = 128;
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
     copy = list;
     copy.points[3] = 5;
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
+    copy = list;
+    copy.contours = {1, 1}; // the same points, split into other contours
+    EXPECT_FALSE(m.same(copy));
     copy = list;
     copy.items.pop_back();
-    EXPECT_FALSE(m.same(copy, "en"));
+    EXPECT_FALSE(m.same(copy));
     m.forget();
-    EXPECT_FALSE(m.same(list, "en"));
+    EXPECT_FALSE(m.same(list));
 }
 
 // Descenders survive: the picture of a small "g" has as many rows of ink as SDL_ttf draws for it.

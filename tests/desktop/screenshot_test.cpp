@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "canvas.h"
-#include "hosts/common/harness.h"
 #include "hosts/desktop/desktop_host.h"
 #include "hosts/desktop/text_layout.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
 #include "shell/root_timeline.h"
 
@@ -65,11 +65,14 @@ bool anyTextEquals(const DrawList& list, const std::string& s) {
     return false;
 }
 
-// Characters of the screen's texts that the face chosen for them cannot draw.
-std::string missingGlyphs(const DrawList& list, const std::string& language, FontSet& fonts) {
+// Characters of the screen's texts that the face chosen for them (by script and by each text's
+// language) cannot draw.
+std::string missingGlyphs(const DrawList& list, FontSet& fonts) {
     std::string missing;
     Coverage cov = [&](Face f, char32_t c) { return fonts.covers(f, c); };
-    for (const std::string& t : texts(list)) {
+    for (const DrawItem& d : list.items) {
+        if (d.op != DrawOp::Text) continue;
+        const std::string t(d.text), language(d.style.lang);
         std::u32string all = decodeUtf8(t);
         size_t from = 0;
         while (from <= all.size()) {
@@ -93,10 +96,9 @@ class Screens : public ::testing::Test {
         // The stage as it stands: a tap delivered since the last frame may have changed it.
         h.player().draw();
         const DrawList& list = h.player().drawList();
-        std::string lang = textLanguageFor(h.platform().language);
         Canvas canvas(960, 540);
-        canvas.draw(list, 960, 540, lang);
-        EXPECT_EQ(missingGlyphs(list, lang, canvas.renderer().text().fonts()), "") << name;
+        canvas.draw(list, 960, 540);
+        EXPECT_EQ(missingGlyphs(list, canvas.renderer().text().fonts()), "") << name;
         // Something was drawn: most of the picture is not the clear colour.
         EXPECT_GT(canvas.countNot(Color{255, 255, 255, 255}, 0, 0, 960, 540), 960 * 540 / 2) << name;
         std::string path = testing::screenshotDir() + "/" + name + ".png";

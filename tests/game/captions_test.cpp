@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "content/loader.h"
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "i18n/captions.h"
 #include "runtime/player.h"
 #include "services/moxane.h"
-#include "shell/game.h"
 #include "shell/root_timeline.h"
 
 namespace mg {

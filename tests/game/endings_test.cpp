@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
 #include "shell/root_timeline.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
 #include "shell/root_timeline.h"
 

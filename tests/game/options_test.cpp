@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "runtime/events.h"
 #include "runtime/player.h"
 #include "scenes/options.h"

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
 #include "shell/root_timeline.h"
 

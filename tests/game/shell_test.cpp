@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "shell/root_timeline.h"
 #include "shell/save_record.h"
 #include "shell/story_graph.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "hosts/common/harness.h"
-#include "hosts/common/story_crawl.h"
+#include "hosts/headless/harness.h"
+#include "tools/story_crawl.h"
 
 using namespace mg;
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "hosts/common/harness.h"
 #include "hosts/headless/driver.h"
+#include "hosts/headless/harness.h"
 
 using namespace mg;
 using json = nlohmann::json;

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "hosts/common/file_storage.h"
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "runtime/store.h"
 
 using namespace mg;

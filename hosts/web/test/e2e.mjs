@@ -228,6 +228,18 @@ async function main() {
     check(s.frameRate === 24, 'getting it back activates', s.frameRate);
     const steps = log.slice(logBefore).filter((l) => l.includes('in bgMode'));
     check(steps.length === 2, 'one background step per deactivation', steps);
+    // Keys: Backspace stands in for Back (the game only notes it); Home sends the game to the
+    // background, and the next focus brings it back.
+    const keysFrom = log.length;
+    await page.keyboard.press('Backspace');
+    check(log.slice(keysFrom).some((l) => l.includes('BACKSPACE or BACK is pressed')),
+          'the Backspace key reaches the game as Back', log.slice(keysFrom));
+    await page.keyboard.press('Home');
+    s = await state(page);
+    check(s.frameRate === 1e-7, 'the Home key sends the game to the background', s.frameRate);
+    await page.evaluate(() => { window.dispatchEvent(new Event('blur')); window.dispatchEvent(new Event('focus')); });
+    s = await state(page);
+    check(s.frameRate === 24, 'and the next focus brings it back', s.frameRate);
 
     console.log('offline');
     const controlled = await page.evaluate(async () => {

@@ -1,0 +1,329 @@
+#include "content/art_reader.h"
+
+#include <cmath>
+#include <map>
+
+#include "content/values.h"
+#include "runtime/keys.h"
+#include "runtime/pathdata.h"
+
+namespace mg::content {
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int kMaxGroupDepth = 32;
+
+// The keyed values a key may name, and where each one goes.
+struct Channel {
+    const char* name;
+    float ShapeKey::*field;
+};
+constexpr Channel kChannels[] = {
+    {"x", &ShapeKey::x},     {"y", &ShapeKey::y},   {"w", &ShapeKey::w},   {"h", &ShapeKey::h},
+    {"alpha", &ShapeKey::alpha}, {"rot", &ShapeKey::rot}, {"sx", &ShapeKey::sx}, {"sy", &ShapeKey::sy},
+    {"px", &ShapeKey::px},   {"py", &ShapeKey::py},
+};
+
+const Channel* channel(const std::string& name) {
+    for (const Channel& c : kChannels)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+bool readEase(const json& v, Ease& out, std::string& error) {
+    if (v.is_string()) return parseEase(v.get<std::string>(), out, error);
+    if (v.is_array() && v.size() == 4 && v[0].is_number() && v[1].is_number() && v[2].is_number() &&
+        v[3].is_number()) {
+        float x1 = v[0].get<float>(), x2 = v[2].get<float>();
+        if (x1 < 0 || x1 > 1 || x2 < 0 || x2 > 1) {
+            error = "the cubic Bezier's x1 and x2 must be between 0 and 1";
+            return false;
+        }
+        out = Ease::bezier(x1, v[1].get<float>(), x2, v[3].get<float>());
+        return true;
+    }
+    error = "must be an easing name or [x1, y1, x2, y2]";
+    return false;
+}
+
+// Checks a value for a channel; the message says what is wrong.
+bool channelValue(const std::string& name, const json& v, float& out, std::string& error) {
+    if (!v.is_number()) {
+        error = "must be a number";
+        return false;
+    }
+    out = v.get<float>();
+    if (!std::isfinite(out)) {
+        error = "must be a finite number";
+        return false;
+    }
+    if (name == "alpha" && (out < 0 || out > 1)) {
+        error = "must be between 0 and 1";
+        return false;
+    }
+    return true;
+}
+
+// Reads "keys": each key repeats what it does not name from the key before. `kind` says what
+// the keys belong to, for the message about unknown names.
+bool readKeys(const json& v, const std::string& where, std::vector<ShapeKey>& keys, const ShapeKey& initial,
+              std::vector<std::string>& errors) {
+    if (!v.is_array() || v.empty()) {
+        errors.push_back(where + ": \"keys\" must be a non-empty array of keys");
+        return false;
+    }
+    size_t before = errors.size();
+    ShapeKey prev = initial;
+    int lastFrame = 0;
+    for (auto& key : v) {
+        if (!key.is_object() || !key.contains("f") || !key["f"].is_number_integer()) {
+            errors.push_back(where + ": each key needs a whole frame \"f\"");
+            return false;
+        }
+        ShapeKey sk = prev;
+        sk.frame = key["f"].get<int>();
+        sk.ease = Ease{};
+        std::string at = where + ": key at frame " + std::to_string(sk.frame);
+        if (sk.frame < 1) errors.push_back(at + ": frames count from 1");
+        if (sk.frame <= lastFrame) errors.push_back(where + ": keys must go forward in frames");
+        lastFrame = sk.frame;
+        for (auto& [kk, kv] : key.items()) {
+            if (kk == "f") continue;
+            std::string error;
+            if (kk == "ease") {
+                if (!readEase(kv, sk.ease, error)) errors.push_back(at + ": \"ease\": " + error);
+                continue;
+            }
+            const Channel* c = channel(kk);
+            if (!c) {
+                errors.push_back(at + ": unknown \"" + kk + "\"");
+                continue;
+            }
+            if (!channelValue(kk, kv, sk.*(c->field), error)) errors.push_back(at + ": \"" + kk + "\" " + error);
+        }
+        keys.push_back(sk);
+        prev = sk;
+    }
+    return errors.size() == before;
+}
+
+// A pivot named on a later key only: the keys before it keep the middle of their own box.
+void settlePivots(std::vector<ShapeKey>& keys) {
+    for (ShapeKey& k : keys) {
+        if (std::isnan(k.px)) {
+            bool later = false;
+            for (const ShapeKey& o : keys)
+                later = later || !std::isnan(o.px);
+            if (later) k.px = k.w / 2;
+        }
+        if (std::isnan(k.py)) {
+            bool later = false;
+            for (const ShapeKey& o : keys)
+                later = later || !std::isnan(o.py);
+            if (later) k.py = k.h / 2;
+        }
+    }
+}
+
+bool readCap(const json& v, LineCap& out) {
+    static const std::map<std::string, LineCap> names = {
+        {"round", LineCap::Round}, {"butt", LineCap::Butt}, {"square", LineCap::Square}};
+    if (!v.is_string() || !names.count(v.get<std::string>())) return false;
+    out = names.at(v.get<std::string>());
+    return true;
+}
+
+bool readJoin(const json& v, LineJoin& out) {
+    static const std::map<std::string, LineJoin> names = {
+        {"round", LineJoin::Round}, {"miter", LineJoin::Miter}, {"bevel", LineJoin::Bevel}};
+    if (!v.is_string() || !names.count(v.get<std::string>())) return false;
+    out = names.at(v.get<std::string>());
+    return true;
+}
+
+bool readPlay(const json& v, SymbolPlay& out) {
+    static const std::map<std::string, SymbolPlay> names = {
+        {"loop", SymbolPlay::Loop}, {"once", SymbolPlay::Once}, {"single", SymbolPlay::Single}};
+    if (!v.is_string() || !names.count(v.get<std::string>())) return false;
+    out = names.at(v.get<std::string>());
+    return true;
+}
+
+} // namespace
+
+void readArt(ArtContext& cx, const json& list, const std::string& where, std::vector<Shape>& out) {
+    if (!list.is_array()) {
+        cx.errors->push_back(where + ": must be an array of shapes");
+        return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        Shape sh;
+        if (readShape(cx, list[i], where + "[" + std::to_string(i) + "]", sh)) out.push_back(std::move(sh));
+    }
+}
+
+bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& sh) {
+    auto error = [&](std::string msg) { cx.errors->push_back(std::move(msg)); };
+    size_t before = cx.errors->size();
+    if (!s.is_object()) {
+        error(where + ": must be an object");
+        return false;
+    }
+    static const std::map<std::string, ShapeType> types = {
+        {"rect", ShapeType::Rect},     {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
+        {"poly", ShapeType::Polygon},  {"text", ShapeType::Text},       {"figure", ShapeType::Figure},
+        {"path", ShapeType::Path},     {"group", ShapeType::Group},     {"symbol", ShapeType::Symbol}};
+    if (!s.contains("type") || !s["type"].is_string() || !types.count(s["type"].get<std::string>())) {
+        error(where + ": \"type\" must be one of rect, ellipse, line, poly, text, figure, path, group, symbol");
+        return false;
+    }
+    sh.type = types.at(s["type"].get<std::string>());
+    ShapeKey still;
+    bool hasStill = false;
+    std::string symbolName;
+    for (auto& [k, v] : s.items()) {
+        bool ok = true;
+        if (k == "type" || k == "comment") continue;
+        if (k == "first")
+            ok = v.is_number_integer() && (sh.first = v.get<int>(), true);
+        else if (k == "last")
+            ok = v.is_number_integer() && (sh.last = v.get<int>(), true);
+        else if (k == "fill")
+            ok = parseColor(v, sh.fill);
+        else if (k == "color")
+            ok = parseColor(v, sh.fill);
+        else if (k == "stroke")
+            ok = parseColor(v, sh.stroke);
+        else if (k == "width")
+            ok = v.is_number() && (sh.strokeWidth = v.get<float>(), true);
+        else if (k == "cap")
+            ok = readCap(v, sh.cap);
+        else if (k == "join")
+            ok = readJoin(v, sh.join);
+        else if (k == "text")
+            ok = v.is_string() && (sh.text = v.get<std::string>(), true);
+        else if (k == "size")
+            ok = v.is_number() && (sh.style.size = v.get<float>(), true);
+        else if (k == "bold")
+            ok = v.is_boolean() && (sh.style.bold = v.get<bool>(), true);
+        else if (k == "align")
+            ok = parseAlign(v, sh.style.align);
+        else if (k == "lang")
+            ok = parseLang(v, sh.style);
+        else if (k == "pose")
+            ok = v.is_string() && (sh.pose = v.get<std::string>(), true);
+        else if (k == "points") {
+            ok = v.is_array() && v.size() % 2 == 0 && v.size() >= 6;
+            if (ok)
+                for (auto& x : v) {
+                    if (!x.is_number())
+                        ok = false;
+                    else
+                        sh.points.push_back(x.get<float>());
+                }
+        } else if (k == "d") {
+            if (!v.is_string()) {
+                ok = false;
+            } else {
+                auto g = std::make_shared<PathGeometry>();
+                std::string err;
+                if (parsePathData(v.get<std::string>(), *g, err))
+                    sh.path = std::move(g);
+                else
+                    error(where + ": \"d\": " + err);
+            }
+        } else if (k == "art") {
+            if (sh.type != ShapeType::Group) {
+                error(where + ": only a group has \"art\"");
+                continue;
+            }
+            if (cx.depth >= kMaxGroupDepth) {
+                error(where + ": groups nest more than " + std::to_string(kMaxGroupDepth) + " deep");
+                continue;
+            }
+            ++cx.depth;
+            readArt(cx, v, where + ".art", sh.children);
+            --cx.depth;
+        } else if (k == "symbol") {
+            ok = v.is_string() && (symbolName = v.get<std::string>(), true);
+        } else if (k == "play") {
+            ok = readPlay(v, sh.play);
+        } else if (k == "start") {
+            ok = v.is_number_integer() && v.get<int>() >= 1 && (sh.start = v.get<int>(), true);
+        } else if (const Channel* c = channel(k)) {
+            std::string err;
+            if (channelValue(k, v, still.*(c->field), err))
+                hasStill = true;
+            else
+                error(where + ": \"" + k + "\" " + err);
+        } else if (k == "keys") {
+            readKeys(v, where, sh.keys, ShapeKey{}, *cx.errors);
+        } else {
+            error(where + ": unknown key \"" + k + "\"");
+            continue;
+        }
+        if (!ok) error(where + ": bad value for \"" + k + "\"");
+    }
+    if (hasStill && !sh.keys.empty()) error(where + ": give either x/y/w/h or keys, not both");
+    if (sh.keys.empty()) sh.keys.push_back(still);
+    settlePivots(sh.keys);
+    if (sh.first < 1 || sh.first > sh.last) error(where + ": first and last must be frames from 1, first up to last");
+    if (sh.type == ShapeType::Polygon && sh.points.empty()) error(where + ": a poly needs points");
+    if (sh.type == ShapeType::Text && sh.text.empty()) error(where + ": a text shape needs text");
+    if (sh.type == ShapeType::Text && !s.contains("align")) sh.style.align = Align::Center;
+    if (sh.type == ShapeType::Path && !s.contains("d")) error(where + ": a path needs \"d\", its SVG path data");
+    if (sh.type == ShapeType::Group && !s.contains("art")) error(where + ": a group needs \"art\"");
+    if (sh.type == ShapeType::Symbol) {
+        if (symbolName.empty()) {
+            error(where + ": a symbol shape needs \"symbol\", the name of a symbol");
+        } else {
+            std::string err;
+            sh.symbol = cx.symbol ? cx.symbol(symbolName, err) : nullptr;
+            if (!sh.symbol)
+                error(where + ": symbol " + symbolName + ": " + (err.empty() ? "is not defined" : err));
+            else if (sh.start > sh.symbol->frames)
+                error(where + ": start " + std::to_string(sh.start) + " is past the last frame of symbol " +
+                      symbolName + " (" + std::to_string(sh.symbol->frames) + ")");
+        }
+    } else if (!symbolName.empty() || s.contains("play") || s.contains("start")) {
+        error(where + ": \"symbol\", \"play\" and \"start\" belong to symbol shapes");
+    }
+    return cx.errors->size() == before;
+}
+
+bool readPlacementMotion(Placement& pl, const std::string& k, const json& v, const std::string& where,
+                         std::vector<std::string>& errors) {
+    if (k == "keys") {
+        readKeys(v, where, pl.keys, ShapeKey{}, errors);
+        return true;
+    }
+    float* field = k == "rot" ? &pl.rot : k == "px" ? &pl.px : k == "py" ? &pl.py : k == "alpha" ? &pl.alpha : nullptr;
+    if (!field) return false;
+    std::string err;
+    if (!channelValue(k, v, *field, err)) errors.push_back(where + ": \"" + k + "\" " + err);
+    return true;
+}
+
+void finishPlacementMotion(Placement& pl, const json& p, const std::string& where, std::vector<std::string>& errors) {
+    if (pl.keys.empty()) {
+        // x, y, sx and sy are already in `at`; rot turns it about the pivot.
+        pl.at = Transform::place(pl.at.tx, pl.at.ty, pl.rot, pl.at.a, pl.at.d, pl.px, pl.py);
+        return;
+    }
+    for (const char* still : {"x", "y", "sx", "sy", "rot", "px", "py", "alpha"})
+        if (p.contains(still)) {
+            errors.push_back(where + ": give either x/y/sx/sy/rot/px/py/alpha or keys, not both");
+            break;
+        }
+    // A placement has no box: its pivot is its origin unless a key says otherwise.
+    for (ShapeKey& k : pl.keys) {
+        if (std::isnan(k.px)) k.px = 0;
+        if (std::isnan(k.py)) k.py = 0;
+    }
+    pl.at = keyTransform(pl.keys.front());
+    pl.alpha = pl.keys.front().alpha;
+}
+
+} // namespace mg::content

@@ -1,0 +1,51 @@
+// The page's functions the game calls, written in js/library.js (linked with --js-library).
+// Strings handed back are allocated with malloc; the caller frees them.
+#pragma once
+#include <cstdlib>
+#include <string>
+
+extern "C" {
+// The canvas, the stage's place on the page and the listeners (js/page.js).
+void mgWebInit();
+void mgWebSetStage(float width, float height);
+void mgWebSetScaleMode(int mode, int autoOrients); // mode: 0 exact fit, 1 show all, 2 no scale
+void mgWebListenKey(const char* name, int code);   // a KeyboardEvent.key the game listens for
+void mgWebListen();
+// The page calls the game's mg_web_frame once: 0 on the display's next refresh, ms > 0 after that
+// many milliseconds, -1 never (a call asked for before is dropped either way).
+void mgWebCallBack(double ms);
+void mgWebFatal(const char* text);
+void mgWebClose();
+void mgWebReady();
+void mgWebMark(const char* name);
+char* mgWebQuery(const char* key); // a parameter of the page's address, or null
+
+// Drawing (js/draw.js) and sound (js/audio.js).
+void mgWebSetTextLanguage(const char* code); // the page's language: the frame's
+void mgWebAddLanguage(const char* code);     // the next entry of the page's list of text languages
+void mgWebPresent(const void* items, int count, const float* points, const int* contours);
+void mgWebAudioPlay(int channel, float freq, float freq2, int wave, float ms, float gain);
+void mgWebAudioStop(int channel);
+void mgWebAudioVolume(double volume);
+
+// The browser's storage, links and reports.
+char* mgWebStorageRead(const char* name);
+int mgWebStorageWrite(const char* name, const char* text);
+char* mgWebStorageKeepAside(const char* name);
+char* mgWebNavigatorText(int which); // 0 the language, 1 the user agent
+void mgWebOpenUrl(const char* url);
+void mgWebKeepAwake(int on);
+void mgWebDebug(const char* line);
+}
+
+namespace mg::web {
+
+// A string the page allocated, as a std::string; the page's copy is freed. Null gives "".
+inline std::string takeString(char* p) {
+    if (!p) return {};
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+
+} // namespace mg::web

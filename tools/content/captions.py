@@ -1,0 +1,104 @@
+"""captions.json: every caption clip of the game and its translations.
+
+Which caption clips exist and which member of the caption family drives each come from the code's
+caption catalogue, and each member's frames, fields and separator from the family's table. The
+lines of each caption, one text per language, come from content/src/captions.json:
+
+    {"CapPlay": {"purpose": "the title's Play button", "lines": [{"en": "Play", "pt": "Jogar", ...}]}}
+
+A member has baked frames (the caption as art, one language each) and, for most members, a text
+frame whose caption fields are filled from list fields: one entry per language of the text frame,
+in the order of the language list, joined by the member's separator. A caption that lacks a
+language, holds an empty entry, or holds its member's separator inside an entry is refused."""
+from palette import INK
+from sources import check_keys
+
+HALF_W, HALF_H = 110, 22  # a caption's text is centred on its origin in about 220 x 44
+
+
+def line_boxes(count):
+    """(y, h, size, bold) of each caption line inside the 220 x 44 box."""
+    if count == 1:
+        return [(-HALF_H, 2 * HALF_H, 20, False)]
+    if count == 2:
+        return [(-HALF_H, 24, 17, True), (2, 20, 12, False)]
+    step = 2 * HALF_H / count
+    return [(-HALF_H + i * step, step, 9, False) for i in range(count)]
+
+
+def baked_shape(text, code, frame, box):
+    y, h, size, bold = box
+    x, w, align = -HALF_W, 2 * HALF_W, "center"
+    if code == "ar":
+        # Arabic reads right to left: right-aligned in a box about as wide as the line, so the line
+        # still sits on the caption's centre.
+        w = min(2 * HALF_W, round(len(text) * size * 0.5) + 8)
+        x, align = -w / 2, "right"
+    return {"type": "text", "first": frame, "last": frame, "text": text, "x": x, "y": y, "w": w, "h": h,
+            "size": size, "bold": bold, "color": INK, "align": align, "lang": code}
+
+
+def build_clip(tables, name, m, purpose, lines, problems, where):
+    langs = tables.languages
+    text_frame = m["textFrame"]
+    first = m["firstTextIndex"]
+    needed = list(m["baked"]) + (langs[first:] if text_frame else [])
+    for i, ln in enumerate(lines):
+        for code in needed:
+            if not isinstance(ln.get(code), str) or not ln[code]:
+                problems.add(where, f"{name}: line {i + 1} has no text for {code}")
+    fields = m["fields"]
+    if text_frame and len(lines) != len(fields):
+        problems.add(where, f"{name}: {m['name']} has {len(fields)} caption fields, the caption has "
+                            f"{len(lines)} lines")
+        return None
+    boxes = line_boxes(len(lines))
+    art = []
+    for code, frame in m["baked"].items():
+        for ln, box in zip(lines, boxes):
+            art.append(baked_shape(ln.get(code, ""), code, frame, box))
+    clip = {"class": m["name"], "frames": m["lastFrame"], "comment": purpose, "art": art}
+    if text_frame:
+        sep = m["separator"]
+        children = []
+        depth = 1
+        for f, ln, (y, h, size, bold) in zip(fields, lines, boxes):
+            entries = [ln.get(c, "") for c in langs[first:]]
+            for e in entries:
+                if sep in e:
+                    problems.add(where, f"{name}: entry {e!r} holds the separator {sep!r}")
+            joined = sep.join(entries)
+            box = [-HALF_W, y, 2 * HALF_W, h]
+            cap, lst = f["caption"], f["list"]
+            children.append({"depth": depth, "name": cap, "textfield": box, "first": 2, "last": text_frame,
+                             "text": joined if cap == lst else "", "size": size, "bold": bold, "color": INK,
+                             "align": "center"})
+            depth += 1
+            if cap != lst:
+                children.append({"depth": depth, "name": lst, "textfield": box, "first": 2, "last": 2,
+                                 "text": joined, "hidden": True})
+                depth += 1
+        clip["children"] = children
+    return clip
+
+
+def build(tables, sources):
+    problems = sources.problems
+    where = sources.rel("captions.json")
+    given = sources.read("captions.json") or {}
+    clips = {}
+    members = tables.caption_clips()
+    for name, member in members.items():
+        entry = given.get(name)
+        if not isinstance(entry, dict) or not isinstance(entry.get("lines"), list):
+            problems.add(where, f'needs "{name}": {{"purpose": "...", "lines": [{{"en": ...}}]}}')
+            continue
+        check_keys(problems, f"{where}: {name}", entry, {"purpose", "lines"})
+        m = tables.caption_member(member)
+        clip = build_clip(tables, name, m, entry.get("purpose", ""), entry["lines"], problems, where)
+        if clip:
+            clips[name] = clip
+    for name in given:
+        if name not in members and name not in ("comment", "//"):
+            problems.add(where, f"{name}: not in the code's caption catalogue")
+    return {"clips": clips}

@@ -1,0 +1,100 @@
+"""fails.json: the forty fail screens.
+
+The layout every screen shares (the header, the picture frame, the counters panel, the button row)
+is built here from the fail catalogue: the counters live from the counting frame to the holding
+frame, the buttons come in with the counters and the code makes them live on the wiring frame, a
+screen without a way back has three buttons. Each screen's gag (its art, its subtitle, helper clips
+and sounds) comes from content/src/fails/<Class>.json."""
+from collections import Counter
+
+from authored import Authored
+from palette import ALARM, DAYLIGHT, INK, LIGHT_BUTTON, NIGHT, PAPER, UI, WHITE, WOOD
+from shapes import caption, line, rect, text, textfield
+
+# The button row: four slots, or three wider ones on a screen without a way back.
+ROW_Y, ROW_H, SLOT_W, MARGIN = 425, 80, 204, 30
+NAV = [("retry", "CapRetry", 0), ("stepback", "CapStepBack", 1),
+       ("returnstart", "CapReturnStart", 2), ("menubutton", "CapMenu", 3)]
+SUBTITLE = (40, 366, 540, 30, 21)  # x, y, w, h, size of the line under the picture
+
+BASE_ART = [
+    rect(0, 0, 960, 540, NIGHT),
+    rect(0, 0, 960, 84, ALARM),
+    text(0, 8, 960, 70, "FAIL", 56, WHITE, bold=True),
+    rect(30, 100, 560, 300, DAYLIGHT, INK, 3),
+    line(30, 360, 560, 0, WOOD, 4),
+]
+
+
+def counters(count, hold):
+    """The two counters, one instance each from the counting frame to the holding frame."""
+    return [
+        textfield("failcount", 1, 660, 165, 230, 70, 48, ALARM, count, hold),
+        caption("CapFails", 2, 775, 140, count, hold, 0.9),
+        textfield("unique", 3, 660, 295, 230, 70, 48, ALARM, count, hold),
+        caption("CapUniqueFails", 4, 775, 270, count, hold, 0.9),
+    ]
+
+
+def nav_buttons(count, hold, four):
+    """The button row, spread evenly over three or four slots; depths follow the four-slot order."""
+    names = NAV if four else [n for n in NAV if n[0] != "stepback"]
+    w = SLOT_W if four else 260
+    gap = (960 - 2 * MARGIN - len(names) * w) // (len(names) - 1)
+    out = []
+    for i, (name, cap, slot) in enumerate(names):
+        x = MARGIN + i * (w + gap)
+        d = 10 + 2 * slot
+        out.append({"depth": d, "name": name, "button": [x, ROW_Y, w, ROW_H], "fill": UI,
+                    "first": count, "last": hold})
+        out.append(caption(cap, d + 1, x + w // 2, ROW_Y + ROW_H // 2, count, hold, 0.85))
+    return out
+
+
+def build(tables, sources):
+    rows = tables.fails
+    usual = Counter((r["countFrame"], r["holdFrame"]) for r in rows).most_common(1)[0][0]
+    count, hold = usual
+    clips = {
+        "FailBase": {"frames": hold, "sounds": [{"frame": 1, "name": "failsting"}],
+                     "art": BASE_ART + [rect(620, 100, 310, 300, PAPER, INK, 3, first=count)],
+                     "children": counters(count, hold)},
+        "FailBase3": {"base": "FailBase", "children+": nav_buttons(count, hold, False)},
+        "FailBase4": {"base": "FailBase", "children+": nav_buttons(count, hold, True)},
+    }
+    sounds = {}
+    for row in rows:
+        cls = row["class"]
+        four = row["stepback"] is not None
+        frames = row["holdFrame"]
+        gag = Authored(sources, ("fails", cls + ".json"), cls, frames, tables,
+                       {"art", "children", "sounds", "buttons", "subtitle"})
+        c = {"base": "FailBase4" if four else "FailBase3"}
+        if (row["countFrame"], row["holdFrame"]) != usual:
+            c["frames"] = frames
+            c["children"] = counters(row["countFrame"], frames) + nav_buttons(row["countFrame"], frames, four)
+        art = list(gag.art)
+        if gag.subtitle:
+            x, y, w, h, size = SUBTITLE
+            art.append(text(x, y, w, h, gag.subtitle, size, INK))
+        elif gag.found:
+            gag.add(": clip", 'needs "subtitle": the line under the picture that lands the gag')
+        c["art+"] = art
+        extra = list(gag.children)
+        if row["tldrFrame"]:
+            extra.append(gag.button("tldrbutton", 30, fill=LIGHT_BUTTON))
+        if extra:
+            c["children+"] = extra
+        if gag.sounds:
+            c["sounds"] = [{"frame": 1, "name": "failsting"}] + gag.sounds
+        clips[cls] = c
+        clips.update(gag.clips)
+        sounds.update(gag.sound_defs)
+    placed = [{"depth": 50, "name": "failscreen", "clip": r["class"], "first": r["rootFrame"],
+               "last": r["rootFrame"]} for r in sorted(rows, key=lambda r: r["rootFrame"]) if r["rootFrame"]]
+    out = {}
+    if sounds:
+        out["sounds"] = sounds
+    out["clips"] = clips
+    out["extend"] = {"RootTimeline": {"children+": placed}}
+    return out
