@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "hosts/common/harness.h"
+#include "hosts/headless/harness.h"
 #include "hosts/headless/driver.h"
 #include "runtime/audio/wav.h"
 #include "shell/root_timeline.h"

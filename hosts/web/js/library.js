@@ -18,11 +18,6 @@ mergeInto(LibraryManager.library, {
     mgWebAddLanguage: function(code) { Module.mgWeb.langs.push(UTF8ToString(code)); },
     mgWebPresent: function(items, count, points, contours) { Module.mgWeb.present(items, count, points, contours); },
 
-    mgWebAudioPlay: function(channel, freq, freq2, wave, ms, gain) {
-        Module.mgWeb.play(channel, freq, freq2, wave, ms, gain);
-    },
-    mgWebAudioStop: function(channel) { Module.mgWeb.stop(channel); },
-    mgWebAudioVolume: function(volume) { Module.mgWeb.setVolume(volume); },
 
     // A string for C++, allocated with malloc (the caller frees it), or 0.
     mgWebStorageRead: function(name) {
