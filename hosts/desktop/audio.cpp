@@ -8,7 +8,7 @@ namespace mg::desktop {
 
 namespace {
 constexpr int kDeviceBuffer = 512; // samples: about 11 ms at 48 kHz
-constexpr int kPreparePerFrame = 2;
+constexpr double kPrepareMsPerFrame = 1.5; // the time a frame spends making effects ready
 } // namespace
 
 Audio::Audio() { setUpSoundFiles(m_engine.bank()); }
@@ -80,7 +80,9 @@ bool Audio::open() {
 bool Audio::poll() {
     if (m_state.load() != State::Open) return false;
     joinOpener();
-    for (int i = 0; i < kPreparePerFrame && !m_toPrepare.empty(); ++i) {
+    const Uint64 start = SDL_GetPerformanceCounter(), budget = static_cast<Uint64>(
+        kPrepareMsPerFrame / 1000 * static_cast<double>(SDL_GetPerformanceFrequency()));
+    while (!m_toPrepare.empty() && SDL_GetPerformanceCounter() - start < budget) {
         m_engine.bank().get(*m_toPrepare.back()); // the bank is the game thread's alone
         m_toPrepare.pop_back();
     }

@@ -238,7 +238,9 @@ std::string readSfxr(const nlohmann::json& j, SfxrParams& out) {
     if (!props.is_object()) return "\"properties\" must be an object";
     if (j.contains("version") && (!j["version"].is_number_integer() || j["version"].get<int>() != 1))
         return "only version 1 of the sfxr file is known";
-    for (auto& [key, v] : props.items()) {
+    for (auto& item : props.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& v = item.value();
         if (key == "waveForm") {
             if (!v.is_string()) return "\"waveForm\" must be a wave's name";
             std::string name = v.get<std::string>();
