@@ -141,14 +141,31 @@ void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, 
     }
 }
 
+namespace {
+
+Color mix(Color c, Color to, float u) {
+    auto m = [u](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * u)); };
+    return Color{m(c.r, to.r), m(c.g, to.g), m(c.b, to.b), c.a};
+}
+
+} // namespace
+
 void drawButton(Painter& painter, const Placement& p, const Rect& r, const std::string& label,
-                const Transform& t, float alpha) {
+                const Transform& t, float alpha, ButtonLook look) {
     if (!(alpha > 0)) return;
     StrokeStyle st;
     st.width = 2;
     st.join = LineJoin::Miter;
     Color edge = p.fill.a == 0 ? Color{0, 0, 0, 0} : Color{60, 45, 20, 255};
-    painter.rect(r.x, r.y, r.w, r.h, t, withAlpha(p.fill, alpha), withAlpha(edge, alpha), st);
+    // Held down, the face darkens and a shadow along its top edge makes it look sunk in; under
+    // the mouse it lightens a little. A button with no face of its own shows neither.
+    Color face = p.fill;
+    if (look == ButtonLook::Pressed) face = mix(p.fill, Color{0, 0, 0, 255}, 0.22f);
+    if (look == ButtonLook::Hover) face = mix(p.fill, Color{255, 255, 255, 255}, 0.3f);
+    painter.rect(r.x, r.y, r.w, r.h, t, withAlpha(face, alpha), withAlpha(edge, alpha), st);
+    if (look == ButtonLook::Pressed && p.fill.a != 0)
+        painter.rect(r.x, r.y, r.w, std::min(r.h, 5.0f), t, withAlpha(Color{0, 0, 0, 70}, alpha),
+                     Color{0, 0, 0, 0}, StrokeStyle{});
     if (!label.empty()) emitText(r, label, p.style, t, painter.out(), alpha);
 }
 
@@ -173,7 +190,8 @@ void emitText(const Rect& r, const std::string& text, const TextStyle& style, co
         d.style.size = style.size * std::fabs(t.d);
     } else {
         // Text stays level: it takes the bounds of its turned box.
-        Point c[4] = {t.map(r.x, r.y), t.map(r.x + r.w, r.y), t.map(r.x + r.w, r.y + r.h), t.map(r.x, r.y + r.h)};
+        Point c[4] = {t.map(r.x, r.y), t.map(r.x + r.w, r.y), t.map(r.x + r.w, r.y + r.h),
+                      t.map(r.x, r.y + r.h)};
         float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
         for (const Point& p : c) {
             x0 = std::min(x0, p.x);

@@ -15,8 +15,11 @@ ShapeKey interpolate(const Shape& s, int frame);
 // Every shape of `art` visible on `frame`, under the transform `t` and the opacity `alpha`.
 void drawArt(Painter& painter, const std::vector<Shape>& art, int frame, const Transform& t, float alpha);
 void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float alpha);
+// How a button shows the player's hand on it: held down (by a finger, the mouse or the focus
+// ring's key), or under the mouse.
+enum class ButtonLook { Idle, Hover, Pressed };
 void drawButton(Painter& painter, const Placement& p, const Rect& r, const std::string& label,
-                const Transform& t, float alpha);
+                const Transform& t, float alpha, ButtonLook look = ButtonLook::Idle);
 // A text item: the box's bounds on the stage, its size scaled with the transform.
 void emitText(const Rect& r, const std::string& text, const TextStyle& style, const Transform& t,
               DrawList& out, float alpha = 1);

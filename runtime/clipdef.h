@@ -60,7 +60,7 @@ struct Placement {
     std::string clipClass; // Clip: the class name of the clip definition
     int first = 1;
     int last = 1;
-    Transform at; // position, rotation and scale of the instance in its parent
+    Transform at;                  // position, rotation and scale of the instance in its parent
     float rot = 0, px = 0, py = 0; // the rotation in `at`, in degrees, about the pivot (px, py)
     float alpha = 1;
     // Motion over the parent's frames; when present it gives `at` and `alpha` on each frame.
@@ -96,11 +96,11 @@ struct Shape {
     float strokeWidth = 0;
     LineCap cap = LineCap::Round;
     LineJoin join = LineJoin::Round;
-    std::vector<ShapeKey> keys; // at least one
-    std::vector<float> points;  // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
-    std::string text;           // Text
-    TextStyle style;            // Text
-    std::string pose;           // Figure: stand, walk, run, jump, fall, cheer, sit, lie
+    std::vector<ShapeKey> keys;               // at least one
+    std::vector<float> points;                // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
+    std::string text;                         // Text
+    TextStyle style;                          // Text
+    std::string pose;                         // Figure: stand, walk, run, jump, fall, cheer, sit, lie
     std::shared_ptr<const PathGeometry> path; // Path: flattened outline, relative to (x, y)
     std::vector<Shape> children;              // Group: its art, in its own coordinates
     const SymbolDef* symbol = nullptr;        // Symbol: the art it places

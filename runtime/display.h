@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/clipdef.h"
+#include "runtime/draw.h"
 #include "runtime/events.h"
 
 namespace mg {
@@ -24,6 +25,7 @@ class Player;
 class Clip;
 class Button;
 class TextField;
+class Painter;
 
 enum class Kind { Clip, Button, Text };
 
@@ -139,6 +141,10 @@ class Clip : public DisplayObject {
     void detachPress(const std::string& button, const std::string& handlerName);
     void setText(const std::string& field, const std::string& text);
     std::string getText(const std::string& field) const;
+
+    // Art a clip class draws itself, in its own coordinates mapped by `t`, above its content art
+    // and below its children (a screen whose picture is computed, such as a scrolled map).
+    virtual void drawExtra(Painter& painter, const Transform& t, float alpha) const {}
 
   private:
     friend class Player;

@@ -152,7 +152,8 @@ bool parseEase(std::string_view text, Ease& out, std::string& error) {
     }
     if (arguments(s, "steps", args)) {
         float n = 0;
-        if (args.empty() || args.size() > 2 || !number(args[0], n) || n != std::floor(n) || n < 1 || n > 1000) {
+        if (args.empty() || args.size() > 2 || !number(args[0], n) || n != std::floor(n) || n < 1 ||
+            n > 1000) {
             error = "steps takes a whole number of steps from 1, and optionally a jump position";
             return false;
         }
@@ -168,7 +169,8 @@ bool parseEase(std::string_view text, Ease& out, std::string& error) {
             else if (p == "jump-both")
                 jump = Ease::Jump::Both;
             else {
-                error = "steps: the jump position is start, end, jump-start, jump-end, jump-none or jump-both";
+                error =
+                    "steps: the jump position is start, end, jump-start, jump-end, jump-none or jump-both";
                 return false;
             }
         }

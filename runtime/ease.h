@@ -13,8 +13,8 @@ struct Ease {
     enum class Kind : uint8_t { Linear, Bezier, Steps };
     enum class Jump : uint8_t { End, Start, None, Both };
     Kind kind = Kind::Linear;
-    Jump jump = Jump::End; // Steps
-    int steps = 1;         // Steps
+    Jump jump = Jump::End;                // Steps
+    int steps = 1;                        // Steps
     float x1 = 0, y1 = 0, x2 = 1, y2 = 1; // Bezier control points; x1 and x2 within [0, 1]
 
     // The eased progress for progress u in [0, 1]. A Bezier may leave [0, 1] (overshoot).

@@ -22,7 +22,20 @@ inline const std::string KeyDown = "keyDown";
 inline const std::string Exiting = "exiting";
 inline const std::string Timer = "timer";
 inline const std::string EnterFrame = "enterFrame";
+// On the stage, for screens that follow the pointer themselves (a map dragged to scroll): every
+// pointer down, move and up wherever it lands, and the mouse wheel. Buttons still get theirs.
+inline const std::string StageDown = "stageDown";
+inline const std::string StageMove = "stageMove";
+inline const std::string StageUp = "stageUp";
+inline const std::string Wheel = "wheel";
+// On the stage, before the focus ring moves; cancelling it keeps the ring where it is (a screen
+// that scrolls with the arrow keys). keyCode holds the NavKey.
+inline const std::string Navigate = "navigate";
 } // namespace EventType
+
+// Keys that move the focus ring and tap the focused button. They reach the game's scripts only
+// as the taps and presses they make.
+enum class NavKey { Next, Previous, Up, Down, Left, Right };
 
 // Key codes delivered with key-down events.
 namespace KeyCode {
@@ -59,6 +72,7 @@ class Event {
     int keyCode = 0;                 // key-down events
     DisplayObject* target = nullptr; // button events
     float stageX = 0, stageY = 0;    // pointer events
+    float deltaY = 0;                // wheel events: positive scrolls the content up
 
   protected:
     std::string m_type;

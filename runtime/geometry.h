@@ -42,7 +42,7 @@ struct Transform {
 
     // This transform applied after `child`: child coordinates to this one's outer ones.
     Transform then(const Transform& k) const {
-        return {a * k.a + c * k.b, b * k.a + d * k.b, a * k.c + c * k.d,
+        return {a * k.a + c * k.b, b * k.a + d * k.b,        a * k.c + c * k.d,
                 b * k.c + d * k.d, a * k.tx + c * k.ty + tx, b * k.tx + d * k.ty + ty};
     }
     Point map(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }

@@ -36,7 +36,8 @@ class Painter {
     // The ellipse inside the box, filled and stroked.
     void ellipse(float x, float y, float w, float h, const Transform& t, Color fill, Color stroke,
                  float strokeWidth);
-    void line(float x1, float y1, float x2, float y2, const Transform& t, Color color, const StrokeStyle& style);
+    void line(float x1, float y1, float x2, float y2, const Transform& t, Color color,
+              const StrokeStyle& style);
 
   private:
     // One Path item at a time: begun, given contours, ended (dropped when it got none).

@@ -31,7 +31,8 @@ class Parser {
                     m_error = std::string("unknown command '") + c + "'";
                     return fail(m_error, error);
                 }
-                if (m_contours == 0 && c != 'M' && c != 'm') return fail("path data must start with M or m", error);
+                if (m_contours == 0 && c != 'M' && c != 'm')
+                    return fail("path data must start with M or m", error);
                 cmd = c;
                 ++m_pos;
             } else if (cmd == 0) {
@@ -57,7 +58,8 @@ class Parser {
     }
 
     void skipSpace() {
-        while (m_pos < m_d.size() && (std::isspace(static_cast<unsigned char>(m_d[m_pos])) || m_d[m_pos] == ','))
+        while (m_pos < m_d.size() &&
+               (std::isspace(static_cast<unsigned char>(m_d[m_pos])) || m_d[m_pos] == ','))
             ++m_pos;
     }
 

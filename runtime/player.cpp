@@ -100,6 +100,113 @@ void Player::postInvoke() {
 }
 void Player::postCall(std::function<void()> fn) { m_queue.push_back(std::move(fn)); }
 
+void Player::postPointerMove(float x, float y) {
+    m_queue.emplace_back([this, x, y] {
+        uint64_t before = hoveredSerial();
+        m_pointerX = x;
+        m_pointerY = y;
+        m_hovering = true;
+        if (hoveredSerial() != before) m_changed = true;
+        Event e(EventType::StageMove);
+        e.stageX = x;
+        e.stageY = y;
+        m_stage.dispatchEvent(e);
+    });
+}
+
+void Player::postPointerLeave() {
+    m_queue.emplace_back([this] {
+        if (hoveredSerial() != 0) m_changed = true;
+        m_hovering = false;
+    });
+}
+
+void Player::postWheel(float deltaY) {
+    m_queue.emplace_back([this, deltaY] {
+        Event e(EventType::Wheel);
+        e.deltaY = deltaY;
+        e.stageX = m_pointerX;
+        e.stageY = m_pointerY;
+        m_stage.dispatchEvent(e);
+    });
+}
+
+void Player::postNavigate(NavKey key) {
+    m_queue.emplace_back([this, key] {
+        Event e(EventType::Navigate, false, true);
+        e.keyCode = static_cast<int>(key);
+        if (m_stage.dispatchEvent(e)) m_focus.navigate(key);
+    });
+}
+
+void Player::postFocusPress(bool down) {
+    m_queue.emplace_back([this, down] {
+        if (down)
+            m_focus.press();
+        else
+            m_focus.release();
+    });
+}
+
+Button* Player::buttonBySerial(uint64_t serial) const {
+    Button* found = nullptr;
+    if (serial == 0) return nullptr;
+    walk([&](DisplayObject& o) {
+        if (!found && o.kind() == Kind::Button && o.serial() == serial) found = static_cast<Button*>(&o);
+    });
+    return found;
+}
+
+void Player::pressButton(uint64_t serial) {
+    Button* b = buttonBySerial(serial);
+    if (!b || !b->onStage()) return;
+    m_downSerial = serial;
+    m_changed = true;
+    Event e(EventType::MouseDown);
+    e.target = b;
+    b->dispatchEvent(e);
+}
+
+void Player::releaseButton() {
+    uint64_t down = m_downSerial;
+    m_downSerial = 0;
+    m_changed = true;
+    Button* b = buttonBySerial(down);
+    if (!b || !b->onStage()) return;
+    Event e(EventType::Click);
+    e.target = b;
+    b->dispatchEvent(e);
+}
+
+uint64_t Player::hoveredSerial() const {
+    if (!m_hovering || !m_overlays.empty()) return 0;
+    Button* b = hitTest(m_pointerX, m_pointerY);
+    return b ? b->serial() : 0;
+}
+
+void Player::setReducedMotion(bool on) {
+    if (on == m_reducedMotion) return;
+    m_reducedMotion = on;
+    m_changed = true;
+}
+
+void Player::setDecoration(const std::string& id, DrawList list) {
+    for (auto& [k, v] : m_decorations)
+        if (k == id) {
+            v = std::move(list);
+            m_changed = true;
+            return;
+        }
+    m_decorations.emplace_back(id, std::move(list));
+    m_changed = true;
+}
+
+void Player::clearDecoration(const std::string& id) {
+    auto n = m_decorations.size();
+    std::erase_if(m_decorations, [&](auto& p) { return p.first == id; });
+    if (n != m_decorations.size()) m_changed = true;
+}
+
 void Player::dispatchPending() {
     bool outer = !m_inTick;
     m_inTick = true;
@@ -229,6 +336,14 @@ void Player::retire(std::unique_ptr<DisplayObject> obj) {
 }
 
 void Player::pointerDown(float x, float y) {
+    m_pointerDown = true;
+    m_pointerX = x;
+    m_pointerY = y;
+    m_changed = true;
+    m_focus.hide(); // the ring is for keys; a pointer player does not need it
+    Event stageEvent(EventType::StageDown);
+    stageEvent.stageX = x;
+    stageEvent.stageY = y;
     if (!m_overlays.empty()) {
         m_overlayDown = true;
         m_downX = x;
@@ -253,9 +368,18 @@ void Player::pointerDown(float x, float y) {
         e.stageY = y;
         b->dispatchEvent(e);
     }
+    m_stage.dispatchEvent(stageEvent);
 }
 
 void Player::pointerUp(float x, float y) {
+    m_pointerDown = false;
+    m_pointerX = x;
+    m_pointerY = y;
+    m_changed = true;
+    Event stageEvent(EventType::StageUp);
+    stageEvent.stageX = x;
+    stageEvent.stageY = y;
+    m_stage.dispatchEvent(stageEvent);
     if (m_overlayDown || !m_overlays.empty()) {
         bool wasDown = m_overlayDown;
         m_overlayDown = false;
@@ -356,21 +480,28 @@ std::vector<std::string> Player::overlayIds() const {
     return out;
 }
 
+void Player::append(const DrawList& list) {
+    int base = static_cast<int>(m_draw.points.size());
+    int contourBase = static_cast<int>(m_draw.contours.size());
+    for (DrawItem item : list.items) {
+        if (item.op == DrawOp::Polygon || item.op == DrawOp::Path) item.pointOffset += base;
+        if (item.op == DrawOp::Path) item.contourOffset += contourBase;
+        m_draw.items.push_back(item);
+    }
+    m_draw.points.insert(m_draw.points.end(), list.points.begin(), list.points.end());
+    m_draw.contours.insert(m_draw.contours.end(), list.contours.begin(), list.contours.end());
+}
+
 void Player::draw() {
     m_draw.clear();
+    m_drawHover = hoveredSerial();
     m_painter.begin(m_draw);
     if (m_root) drawClip(*m_root, Transform{}, 1);
-    for (auto& [id, o] : m_overlays) {
-        int base = static_cast<int>(m_draw.points.size());
-        int contourBase = static_cast<int>(m_draw.contours.size());
-        for (DrawItem item : o.list.items) {
-            if (item.op == DrawOp::Polygon || item.op == DrawOp::Path) item.pointOffset += base;
-            if (item.op == DrawOp::Path) item.contourOffset += contourBase;
-            m_draw.items.push_back(item);
-        }
-        m_draw.points.insert(m_draw.points.end(), o.list.points.begin(), o.list.points.end());
-        m_draw.contours.insert(m_draw.contours.end(), o.list.contours.begin(), o.list.contours.end());
-    }
+    for (auto& [id, o] : m_overlays)
+        append(o.list);
+    for (auto& [id, d] : m_decorations)
+        append(d);
+    m_focus.emit(m_draw);
     // Texts the content wrote in no particular language are in the game's.
     m_draw.language = textLanguage();
     for (DrawItem& item : m_draw.items)
@@ -383,6 +514,7 @@ std::string Player::textLanguage() const {
 
 void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
     drawArt(m_painter, c.def().art, c.currentFrame(), t, alpha);
+    c.drawExtra(m_painter, t, alpha);
     for (auto& child : c.children()) {
         float a = 1;
         Transform ct = t.then(child->placement()->transformAt(c.currentFrame(), &a));
@@ -394,7 +526,10 @@ void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
             break;
         case Kind::Button: {
             auto& b = static_cast<const Button&>(*child);
-            drawButton(m_painter, *b.placement(), b.rect(), b.label(), ct, a);
+            ButtonLook look = b.serial() == m_downSerial  ? ButtonLook::Pressed
+                              : b.serial() == m_drawHover ? ButtonLook::Hover
+                                                          : ButtonLook::Idle;
+            drawButton(m_painter, *b.placement(), b.rect(), b.label(), ct, a, look);
             break;
         }
         case Kind::Text: {

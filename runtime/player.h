@@ -17,6 +17,7 @@
 #include "runtime/app.h"
 #include "runtime/display.h"
 #include "runtime/draw.h"
+#include "runtime/focus.h"
 #include "runtime/painter.h"
 #include "runtime/platform.h"
 #include "runtime/sound.h"
@@ -87,6 +88,33 @@ class Player {
     void postCall(std::function<void()> fn);
     bool hasPending() const { return !m_queue.empty(); }
 
+    // Input beyond taps, for the player's comfort. None of it reaches the game's scripts except
+    // as the presses and taps it makes. The pointer moving (hover on the desktop, dragging):
+    void postPointerMove(float stageX, float stageY);
+    // The pointer left the window: nothing is hovered.
+    void postPointerLeave();
+    // The mouse wheel; positive scrolls the content up (the view moves down).
+    void postWheel(float deltaY);
+    // The focus ring: move it, and press or release the activation key on it.
+    void postNavigate(NavKey key);
+    void postFocusPress(bool down);
+    FocusRing& focus() { return m_focus; }
+    const FocusRing& focus() const { return m_focus; }
+    // The pointer is down and went down on no button, with no service layer up: a finger held
+    // on the stage itself.
+    bool pointerHeldOffButtons() const { return m_pointerDown && m_downSerial == 0 && !m_overlayDown; }
+    // Pointer press and release on one button instance, as a finger on it would make them (the
+    // focus ring's activation). A release taps only if the pressed instance is still on stage.
+    void pressButton(uint64_t serial);
+    void releaseButton();
+    // The button a pointer or key holds down now, and the one the mouse is over; 0 for none.
+    uint64_t pressedSerial() const { return m_downSerial; }
+    uint64_t hoveredSerial() const;
+
+    // Camera shake and flashes stay off (the system's reduced-motion setting).
+    void setReducedMotion(bool on);
+    bool reducedMotion() const { return m_reducedMotion; }
+
     void dispatchPending();
     void tick();
     void advanceClock(double ms);
@@ -120,6 +148,10 @@ class Player {
     std::vector<std::string> overlayIds() const;
     // The named control of the topmost overlay, or null.
     const Overlay::Hot* overlayControl(const std::string& name) const;
+    const Overlay* topOverlay() const { return m_overlays.empty() ? nullptr : &m_overlays.back().second; }
+    // Pictures drawn over everything that take no input (a fast-forward sign).
+    void setDecoration(const std::string& id, DrawList list);
+    void clearDecoration(const std::string& id);
     // The names of an overlay's controls.
     std::vector<std::string> overlayControls(const std::string& id) const;
 
@@ -143,6 +175,8 @@ class Player {
     void pointerUp(float x, float y);
     void snapshot(Clip* c);
     void drawClip(const Clip& c, const Transform& t, float alpha);
+    void append(const DrawList& list);
+    Button* buttonBySerial(uint64_t serial) const;
     void finishFrame();
     bool needsFrames() const;
 
@@ -163,6 +197,13 @@ class Player {
     Painter m_painter;
     std::function<std::string()> m_textLanguage;
     std::vector<std::pair<std::string, Overlay>> m_overlays;
+    std::vector<std::pair<std::string, DrawList>> m_decorations;
+    FocusRing m_focus{*this};
+    bool m_pointerDown = false;
+    bool m_hovering = false;
+    float m_pointerX = 0, m_pointerY = 0;
+    bool m_reducedMotion = false;
+    uint64_t m_drawHover = 0; // the hovered button while a frame is drawn
     bool m_overlayDown = false;
     double m_clock = 0;
     double m_nextFrame = 0; // step(): the player's clock at the next frame

@@ -2,6 +2,7 @@
 
 #include "i18n/captions.h"
 #include "scenes/collectibles.h"
+#include "scenes/comfort_screens.h"
 #include "scenes/endings.h"
 #include "scenes/fail_screens.h"
 #include "scenes/medals.h"
@@ -29,6 +30,7 @@ constexpr Family kFamilies[] = {
     {registerCollectibles, expectCollectibles},
     {registerOptions, expectOptions},
     {registerCaptions, expectCaptions},
+    {registerComfortScreens, expectComfortScreens},
 };
 
 } // namespace

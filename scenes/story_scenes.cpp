@@ -75,6 +75,9 @@ const ChoiceOption kSleepingOptions[] = {
 
 } // namespace
 
+std::span<const ChoiceOption> pickOptions() { return kPickOptions; }
+std::span<const ChoiceOption> sleepingOptions() { return kSleepingOptions; }
+
 PickTransScene::PickTransScene(const ClipInit& init) : Clip(init) {
     // A retry from the gun or bomb fail asks for the opening to be skipped.
     addFrameScript(1, [this] {

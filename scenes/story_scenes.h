@@ -6,6 +6,7 @@
 // limit), the liquid scene (a skip and a hidden button), the opening (a skip), and the two scenes
 // that award a medal before their nested fail screen enters.
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct EndJumpSpec {
 };
 
 const std::vector<EndJumpSpec>& endJumpTable();
+
+struct ChoiceOption;
+// The options of the pick transition (gun, plane, bomb) and of the sleeping guard.
+std::span<const ChoiceOption> pickOptions();
+std::span<const ChoiceOption> sleepingOptions();
 
 class EndJumpScene : public Clip {
   public:

@@ -106,6 +106,7 @@ void Session::start() {
     if (!m_player || m_started) return;
     m_started = true;
     m_player->start();
+    m_comforts = std::make_unique<ComfortPacer>(*m_player);
     // The launch itself is an invoke of the app.
     m_player->postInvoke();
     m_player->dispatchPending();
@@ -118,6 +119,7 @@ void Session::end() {
     // asked for); what was not flushed is written now.
     if (m_started && !m_player->shutdown()) m_player->stores().flushAllChanged();
     MoxAne::resetProcessState();
+    m_comforts.reset();
     m_player.reset();
     StageHolder::set(nullptr);
 }

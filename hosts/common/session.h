@@ -9,6 +9,7 @@
 #include "runtime/display.h"
 #include "runtime/platform.h"
 #include "runtime/player.h"
+#include "scenes/comforts.h"
 
 namespace mg {
 
@@ -48,6 +49,9 @@ class Session {
     // Ends the app cleanly: the exiting event, unflushed changes written, services ended.
     void end();
     Player* player() const { return m_player.get(); }
+    // The comforts around the game (fast-forward, timer assist, reduced motion); null before
+    // start(). A host runs each frame period through it.
+    ComfortPacer* comforts() const { return m_comforts.get(); }
     const ContentLibrary& content() const { return m_content; }
 
   private:
@@ -56,6 +60,7 @@ class Session {
     ContentLibrary m_content;
     ClassRegistry m_classes;
     std::unique_ptr<Player> m_player;
+    std::unique_ptr<ComfortPacer> m_comforts;
     std::vector<std::string> m_errors;
     bool m_started = false, m_ended = false;
 };

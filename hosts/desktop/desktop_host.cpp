@@ -125,7 +125,7 @@ bool DesktopHost::openWindow() {
     // which the audio thread reads), the device is opened on a thread of its own.
     m_audio.openAsync();
     m_renderer = std::make_unique<Renderer>();
-    if (m_renderer->text().fonts().pathOf(Face::Latin, false).empty())
+    if (FontSet::find(Face::Latin, false).family != FontSet::familyOf(Face::Latin))
         SDL_Log("marrowgate: Noto Sans not found; install fonts-noto-core (and fonts-noto-cjk)");
 
     return true;

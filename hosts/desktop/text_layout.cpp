@@ -1,69 +1,14 @@
 #include "hosts/desktop/text_layout.h"
 
+#include <fribidi.h>
+#include <linebreak.h>
+
 #include <algorithm>
+#include <mutex>
 
 namespace mg::desktop {
 
 namespace {
-
-// Bidirectional classes, as far as captions need them.
-enum class Bidi : uint8_t {
-    L,   // left-to-right letter
-    R,   // right-to-left letter (Arabic, Hebrew)
-    Num, // digit, European or Arabic-Indic
-    Cs,  // separator inside a number: , . / :
-    Es,  // sign inside a number: + -
-    Et,  // terminator next to a number: % # $ ° and currency signs
-    Ws,  // white space
-    On,  // other neutral
-    Nsm, // combining mark: takes the class of the character before it
-};
-
-struct Range {
-    char32_t first, last;
-    Bidi cls;
-};
-
-// Non-ASCII ranges, most specific first; anything not listed is a left-to-right letter.
-// clang-format off
-const Range kBidiRanges[] = {
-    {0x00A0, 0x00A0, Bidi::Ws},   {0x00B0, 0x00B1, Bidi::Et},   {0x00A1, 0x00BF, Bidi::On},
-    {0x00D7, 0x00D7, Bidi::On},   {0x00F7, 0x00F7, Bidi::On},   {0x0300, 0x036F, Bidi::Nsm},
-    {0x0591, 0x05C7, Bidi::Nsm},  {0x0590, 0x05FF, Bidi::R},    {0x0660, 0x0669, Bidi::Num},
-    {0x066A, 0x066A, Bidi::Et},   {0x066B, 0x066C, Bidi::Cs},   {0x06F0, 0x06F9, Bidi::Num},
-    {0x060C, 0x060C, Bidi::Cs},   {0x064B, 0x065F, Bidi::Nsm},  {0x0670, 0x0670, Bidi::Nsm},
-    {0x06D6, 0x06DC, Bidi::Nsm},  {0x06DF, 0x06E4, Bidi::Nsm},  {0x06E7, 0x06E8, Bidi::Nsm},
-    {0x06EA, 0x06ED, Bidi::Nsm},  {0x0600, 0x08FF, Bidi::R},    {0x0E31, 0x0E31, Bidi::Nsm},
-    {0x0E34, 0x0E3A, Bidi::Nsm},  {0x0E3F, 0x0E3F, Bidi::Et},   {0x0E47, 0x0E4E, Bidi::Nsm},
-    {0x1AB0, 0x1AFF, Bidi::Nsm},  {0x1DC0, 0x1DFF, Bidi::Nsm},  {0x2000, 0x200A, Bidi::Ws},
-    {0x200B, 0x200D, Bidi::Nsm},  {0x200E, 0x200E, Bidi::L},    {0x200F, 0x200F, Bidi::R},
-    {0x2028, 0x2029, Bidi::Ws},   {0x2030, 0x2034, Bidi::Et},   {0x2010, 0x206F, Bidi::On},
-    {0x20A0, 0x20CF, Bidi::Et},   {0x20D0, 0x20FF, Bidi::Nsm},  {0x2100, 0x2BFF, Bidi::On},
-    {0x3000, 0x3000, Bidi::Ws},   {0x3001, 0x3004, Bidi::On},   {0x3008, 0x3020, Bidi::On},
-    {0xFB1D, 0xFDFF, Bidi::R},    {0xFE00, 0xFE0F, Bidi::Nsm},  {0xFE20, 0xFE2F, Bidi::Nsm},
-    {0xFE30, 0xFE6F, Bidi::On},   {0xFE70, 0xFEFF, Bidi::R},    {0xFF10, 0xFF19, Bidi::Num},
-    {0xFF01, 0xFF20, Bidi::On},   {0xFF3B, 0xFF40, Bidi::On},   {0xFF5B, 0xFF65, Bidi::On},
-};
-// clang-format on
-
-Bidi bidiClass(char32_t c) {
-    if (c < 0x80) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return Bidi::L;
-        if (c >= '0' && c <= '9') return Bidi::Num;
-        struct Ascii {
-            std::string_view chars;
-            Bidi cls;
-        };
-        static const Ascii kAscii[] = {
-            {",./:", Bidi::Cs}, {"+-", Bidi::Es}, {"#$%", Bidi::Et}, {" \t", Bidi::Ws}};
-        for (const Ascii& a : kAscii)
-            if (a.chars.find(static_cast<char>(c)) != std::string_view::npos) return a.cls;
-        return Bidi::On;
-    }
-    for (const Range& r : kBidiRanges)
-        if (c >= r.first && c <= r.last) return r.cls;
-    return Bidi::L;
-}
 
 // Which face a character asks for. Inherit: neutral, it takes a neighbour's face.
 enum class Want : uint8_t { Latin, Arabic, Thai, Han, Kana, Hangul, Inherit };
@@ -97,11 +42,6 @@ Want wantOf(char32_t c) {
     return Want::Latin;
 }
 
-bool isCjk(char32_t c) {
-    Want w = wantOf(c);
-    return w == Want::Han || w == Want::Kana || w == Want::Hangul;
-}
-
 const char* scriptOf(Face face, std::u32string_view run) {
     switch (face) {
     case Face::Arabic:
@@ -128,6 +68,17 @@ struct Piece {
     int level;
     Face face;
 };
+
+std::vector<FriBidiCharType> bidiTypes(std::u32string_view line) {
+    std::vector<FriBidiCharType> types(line.size());
+    if (!line.empty())
+        fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(line.data()),
+                               static_cast<FriBidiStrIndex>(line.size()), types.data());
+    return types;
+}
+
+bool isSpace(char32_t c) { return FRIBIDI_IS_SPACE(fribidi_get_bidi_type(c)); }
+bool isHangul(char32_t c) { return wantOf(c) == Want::Hangul; }
 
 } // namespace
 
@@ -203,12 +154,9 @@ Face hanFaceForLanguage(std::string_view language, std::u32string_view text) {
 }
 
 bool isRtlLine(std::u32string_view line) {
-    for (char32_t c : line) {
-        Bidi b = bidiClass(c);
-        if (b == Bidi::L) return false;
-        if (b == Bidi::R) return true;
-    }
-    return false;
+    std::vector<FriBidiCharType> types = bidiTypes(line);
+    return fribidi_get_par_direction(types.data(), static_cast<FriBidiStrIndex>(types.size())) ==
+           FRIBIDI_PAR_RTL;
 }
 
 std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view language,
@@ -216,7 +164,7 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
     const size_t n = line.size();
     std::vector<TextRun> out;
     if (n == 0) return out;
-    const bool rtl = isRtlLine(line);
+    const std::vector<FriBidiCharType> types = bidiTypes(line);
     const Face han = hanFaceForLanguage(language, line);
 
     // Faces: each character's own, neutrals from a neighbour that has the glyph.
@@ -256,7 +204,7 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
             if (covers(face[i], c)) continue;
         } else {
             // A combining mark stays with its base; other neutrals prefer the face before them.
-            if (i > 0 && (covers(face[i - 1], c) || bidiClass(c) == Bidi::Nsm)) {
+            if (i > 0 && (covers(face[i - 1], c) || types[i] == FRIBIDI_TYPE_NSM)) {
                 face[i] = face[i - 1];
                 continue;
             }
@@ -275,64 +223,20 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
             }
     }
 
-    // Directions.
-    std::vector<Bidi> cls(n);
-    for (size_t i = 0; i < n; ++i) {
-        cls[i] = bidiClass(line[i]);
-        if (cls[i] == Bidi::Nsm) cls[i] = i > 0 ? cls[i - 1] : Bidi::On;
-    }
-    auto isNum = [&](size_t i) { return cls[i] == Bidi::Num; };
-    // A single separator between two digits belongs to the number ("1,234", "3.5", "10:30").
-    for (size_t i = 1; i + 1 < n; ++i)
-        if ((cls[i] == Bidi::Cs || cls[i] == Bidi::Es) && isNum(i - 1) && isNum(i + 1)) cls[i] = Bidi::Num;
-    // Terminators next to a number belong to it ("50%", "$3").
-    for (size_t i = 0; i < n; ++i) {
-        if (cls[i] != Bidi::Et) continue;
-        size_t j = i;
-        while (j < n && cls[j] == Bidi::Et)
-            ++j;
-        bool touches = (i > 0 && isNum(i - 1)) || (j < n && isNum(j));
-        for (size_t k = i; k < j; ++k)
-            cls[k] = touches ? Bidi::Num : Bidi::On;
-        i = j - 1;
-    }
-    for (auto& c : cls)
-        if (c == Bidi::Cs || c == Bidi::Es || c == Bidi::Et) c = Bidi::On;
-    // A number after left-to-right text (or at the start of a left-to-right line) is part of it.
-    {
-        Bidi strong = rtl ? Bidi::R : Bidi::L;
-        for (size_t i = 0; i < n; ++i) {
-            if (cls[i] == Bidi::L || cls[i] == Bidi::R)
-                strong = cls[i];
-            else if (cls[i] == Bidi::Num && strong == Bidi::L)
-                cls[i] = Bidi::L;
-        }
-    }
-    // Neutrals between two stretches of one direction take it (numbers count as right to left);
-    // otherwise the line's direction.
-    auto strongOf = [&](Bidi b) { return b == Bidi::L ? Bidi::L : Bidi::R; };
-    const Bidi base = rtl ? Bidi::R : Bidi::L;
-    for (size_t i = 0; i < n; ++i) {
-        if (cls[i] != Bidi::Ws && cls[i] != Bidi::On) continue;
-        size_t j = i;
-        while (j < n && (cls[j] == Bidi::Ws || cls[j] == Bidi::On))
-            ++j;
-        Bidi before = i > 0 ? strongOf(cls[i - 1]) : base;
-        Bidi after = j < n ? strongOf(cls[j]) : base;
-        Bidi d = before == after ? before : base;
-        for (size_t k = i; k < j; ++k)
-            cls[k] = d;
-        i = j - 1;
-    }
-    std::vector<int> level(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (!rtl)
-            level[i] = cls[i] == Bidi::L ? 0 : cls[i] == Bidi::R ? 1 : 2;
-        else
-            level[i] = cls[i] == Bidi::R ? 1 : 2;
-    }
+    // Levels by the Unicode bidirectional algorithm; the first strong letter sets the line's
+    // direction. Brackets pair up as the algorithm says.
+    std::vector<FriBidiBracketType> brackets(n);
+    fribidi_get_bracket_types(reinterpret_cast<const FriBidiChar*>(line.data()),
+                              static_cast<FriBidiStrIndex>(n), types.data(), brackets.data());
+    std::vector<FriBidiLevel> levels(n);
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
+                                             &direction, levels.data()))
+        std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
+    const bool rtl = direction == FRIBIDI_PAR_RTL;
+    std::vector<int> level(levels.begin(), levels.end());
     // Trailing white space sits at the line's own level.
-    for (size_t i = n; i > 0 && bidiClass(line[i - 1]) == Bidi::Ws; --i)
+    for (size_t i = n; i > 0 && isSpace(line[i - 1]); --i)
         level[i - 1] = rtl ? 1 : 0;
 
     // Pieces of one level and one face, then reordered: from the highest level down to the
@@ -370,19 +274,20 @@ std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view langu
     return out;
 }
 
-std::vector<size_t> breakOpportunities(std::u32string_view line) {
-    static const std::u32string_view kNoBreakBefore = U"、。，．？！）」』】〉》〕：；!?.,);:%";
-    static const std::u32string_view kNoBreakAfter = U"（「『【〈《〔($";
+std::vector<size_t> breakOpportunities(std::u32string_view line, std::string_view language) {
     std::vector<size_t> out;
-    for (size_t i = 1; i < line.size(); ++i) {
-        char32_t a = line[i - 1], b = line[i];
-        bool spaceA = bidiClass(a) == Bidi::Ws, spaceB = bidiClass(b) == Bidi::Ws;
-        bool cjk = (isCjk(a) || isCjk(b)) && !spaceB && wantOf(b) != Want::Hangul;
-        if ((spaceA && !spaceB) || (cjk && kNoBreakBefore.find(b) == std::u32string_view::npos &&
-                                    kNoBreakAfter.find(a) == std::u32string_view::npos &&
-                                    !(wantOf(a) == Want::Hangul && wantOf(b) == Want::Hangul)))
-            out.push_back(i);
-    }
+    if (line.size() < 2) return out;
+    static std::once_flag ready;
+    std::call_once(ready, init_linebreak);
+    std::vector<char> brks(line.size());
+    const std::string lang(language);
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(line.data()), line.size(),
+                         lang.empty() ? nullptr : lang.c_str(), brks.data());
+    // brks[i] tells whether the line may break after line[i]. Korean keeps its words whole and
+    // breaks at spaces, as the browser's word segmenter does.
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        if (brks[i] == LINEBREAK_ALLOWBREAK && !(isHangul(line[i]) && isHangul(line[i + 1])))
+            out.push_back(i + 1);
     return out;
 }
 

@@ -1,11 +1,10 @@
 // Splitting a line of text into the runs a shaper can take: one font face and one direction
-// each, in visual order. SDL_ttf shapes a run with HarfBuzz but neither reorders mixed
-// directions nor falls back to another font, so this does both. Plain C++, no SDL.
+// each, in visual order, and the places a line may wrap. SDL_ttf shapes a run with HarfBuzz but
+// neither reorders mixed directions nor falls back to another font, so this does both. No SDL.
 //
-// Directions follow the usual bidirectional rules, cut down to what captions need: the first
-// strong letter sets the line's direction; numbers (with the separators inside them) read left
-// to right inside right-to-left text; neutral characters take the direction of the text on both
-// sides when it agrees and the line's direction otherwise; runs are reordered level by level.
+// Directions are the Unicode bidirectional algorithm's (FriBidi): the first strong letter sets
+// the line's direction, and runs are reordered level by level. Line breaks are Unicode's line
+// breaking rules (libunibreak).
 #pragma once
 #include <functional>
 #include <string>
@@ -42,8 +41,9 @@ bool isRtlLine(std::u32string_view line);
 std::vector<TextRun> layoutLine(std::u32string_view line, std::string_view language,
                                 const Coverage& coverage = nullptr);
 
-// Places where a line may wrap: after spaces, and on either side of CJK characters. Indexes into
-// `line`: a break at i puts line[i] first on the next line.
-std::vector<size_t> breakOpportunities(std::u32string_view line);
+// Places where a line in `language` may wrap (after spaces, between CJK characters but not
+// before closing punctuation; Korean only at spaces). Indexes into `line`: a break at i puts
+// line[i] first on the next line.
+std::vector<size_t> breakOpportunities(std::u32string_view line, std::string_view language = "");
 
 } // namespace mg::desktop

@@ -1,29 +1,24 @@
 #include "hosts/desktop/text_renderer.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace mg::desktop {
 
 namespace {
 
-struct FaceFile {
-    const char* regular;
-    const char* bold;
-    long index; // face inside a collection
+// What each face asks fontconfig for: the Noto family first, then any font for the language.
+struct FaceWant {
+    const char* family;
+    const char* lang;
 };
-
-// NotoSansCJK-*.ttc holds Japanese, Korean, simplified and traditional Chinese as faces 0 to 3.
-const FaceFile kFaceFiles[kFaceCount] = {
-    {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", 0},
-    {"NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf", 0},
-    {"NotoSansThai-Regular.ttf", "NotoSansThai-Bold.ttf", 0},
-    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 0},
-    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 1},
-    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 2},
-    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 3},
+const FaceWant kFaceWants[kFaceCount] = {
+    {"Noto Sans", "en"},           {"Noto Sans Arabic", "ar"}, {"Noto Sans Thai", "th"},
+    {"Noto Sans CJK JP", "ja"},    {"Noto Sans CJK KR", "ko"}, {"Noto Sans CJK SC", "zh-cn"},
+    {"Noto Sans CJK TC", "zh-tw"},
 };
 
 constexpr int kMinPx = 6;
@@ -39,10 +34,8 @@ std::u32string_view trimSpaces(std::u32string_view s) {
 } // namespace
 
 FontSet::FontSet() {
-    if (const char* env = std::getenv("MG_FONT_DIR"); env && *env) m_dirs.push_back(env);
-    m_dirs.push_back("/usr/share/fonts/truetype/noto");
-    m_dirs.push_back("/usr/share/fonts/opentype/noto");
-    m_dirs.push_back("/usr/local/share/fonts");
+    if (const char* env = std::getenv("MG_FONT_DIR"); env && *env)
+        FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(env));
 }
 
 FontSet::~FontSet() {
@@ -50,27 +43,49 @@ FontSet::~FontSet() {
         if (s.font) TTF_CloseFont(s.font);
 }
 
-std::string FontSet::pathOf(Face face, bool bold) const {
-    const FaceFile& f = kFaceFiles[static_cast<int>(face)];
-    for (const std::string& dir : m_dirs) {
-        std::string path = dir + "/" + (bold ? f.bold : f.regular);
-        if (access(path.c_str(), R_OK) == 0) return path;
+const char* FontSet::familyOf(Face face) { return kFaceWants[static_cast<int>(face)].family; }
+
+FontFile FontSet::find(Face face, bool bold) {
+    const FaceWant& want = kFaceWants[static_cast<int>(face)];
+    FontFile out;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(want.family));
+    FcLangSet* langs = FcLangSetCreate();
+    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(want.lang));
+    FcPatternAddLangSet(pattern, FC_LANG, langs);
+    FcLangSetDestroy(langs);
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        int index = 0, weight = FC_WEIGHT_REGULAR;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            out.path = reinterpret_cast<char*>(file);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            out.family = reinterpret_cast<char*>(family);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
+        if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
+            out.bold = weight >= FC_WEIGHT_BOLD;
+        FcPatternDestroy(match);
     }
-    return {};
+    FcPatternDestroy(pattern);
+    return out;
 }
 
 TTF_Font* FontSet::get(Face face, bool bold, int px) {
     Slot& s = slot(face, bold);
     if (!s.tried) {
         s.tried = true;
-        std::string path = pathOf(face, bold);
-        if (path.empty() && bold) {
-            path = pathOf(face, false);
-            s.synthetic = true;
-        }
-        if (!path.empty()) {
-            s.font = TTF_OpenFontIndex(path.c_str(), px, kFaceFiles[static_cast<int>(face)].index);
+        FontFile file = find(face, bold);
+        if (!file.path.empty()) {
+            s.font = TTF_OpenFontIndex(file.path.c_str(), px, file.index);
             s.px = px;
+            // A family without a bold file is drawn bold from its regular one.
+            s.synthetic = bold && !file.bold;
             if (s.font && s.synthetic) TTF_SetFontStyle(s.font, TTF_STYLE_BOLD);
         }
         if (!s.font)
@@ -134,7 +149,7 @@ TextRenderer::Line TextRenderer::measureLine(std::u32string_view line, int px, b
 
 void TextRenderer::wrapParagraph(std::u32string_view para, int px, bool bold, int boxW,
                                  std::string_view language, std::vector<Line>& out) {
-    const std::vector<size_t> breaks = breakOpportunities(para);
+    const std::vector<size_t> breaks = breakOpportunities(para, language);
     size_t start = 0;
     while (true) {
         Line whole = measureLine(trimSpaces(para.substr(start)), px, bold, language);

@@ -18,7 +18,17 @@
 
 namespace mg::desktop {
 
-// The fonts, opened on first use, one TTF_Font per face and weight whose size changes as needed.
+// A font file as fontconfig found it for a face.
+struct FontFile {
+    std::string path; // "" when fontconfig knows no font at all
+    int index = 0;    // the face inside a collection (.ttc)
+    std::string family;
+    bool bold = false; // the file's own weight is bold
+};
+
+// The fonts, found by fontconfig (the Noto family of each face, else whatever font the system
+// has for the face's language), opened on first use: one TTF_Font per face and weight, whose
+// size changes as needed. MG_FONT_DIR adds a folder of fonts to the system's.
 class FontSet {
   public:
     FontSet();
@@ -26,11 +36,13 @@ class FontSet {
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    // The face at `px` pixels per em, or null when its file is missing.
+    // The face at `px` pixels per em, or null when no font could be opened for it.
     TTF_Font* get(Face face, bool bold, int px);
     bool covers(Face face, char32_t c);
-    // The file behind a face ("" when none of the font folders has it).
-    std::string pathOf(Face face, bool bold) const;
+    // The font file fontconfig picks for a face.
+    static FontFile find(Face face, bool bold);
+    // The family each face asks fontconfig for first ("Noto Sans Arabic", ...).
+    static const char* familyOf(Face face);
     int opened() const;
 
   private:
@@ -42,7 +54,6 @@ class FontSet {
     };
     Slot& slot(Face face, bool bold) { return m_slots[static_cast<int>(face) * 2 + (bold ? 1 : 0)]; }
     std::array<Slot, kFaceCount * 2> m_slots;
-    std::vector<std::string> m_dirs;
 };
 
 class TextRenderer {

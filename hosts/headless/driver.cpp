@@ -50,8 +50,9 @@ Reply fail(std::string msg) {
 
 const char* kHelp =
     "commands: tick [N] | tap NAME | press NAME | until COND [max N] | activate | deactivate | "
-    "key home|back | relaunch | state | draw [points] | shot FILE; COND: label=NAME, frame=N, button=NAME, "
-    "clip=CLASS@N";
+    "key home|back|tab|backtab|up|down|left|right|enter|space | hold | release | wheel N | relaunch | state "
+    "| "
+    "draw [points] | shot FILE; COND: label=NAME, frame=N, button=NAME, clip=CLASS@N";
 
 // Numbers in a `draw` reply: stage pixels to a hundredth, enough to place anything; whole
 // numbers as integers.
@@ -263,13 +264,47 @@ Reply execute(GameHarness& h, const std::vector<std::string>& w, const std::stri
         return {};
     }
     if (cmd == "key") {
-        if (argc != 1) return fail("key takes home or back");
-        if (w[1] == "home")
+        // The game's own keys, then the focus ring's: Tab and the arrows move it, Enter and Space
+        // press and release the button it is on.
+        static const std::pair<const char*, NavKey> kNav[] = {
+            {"tab", NavKey::Next},  {"backtab", NavKey::Previous}, {"up", NavKey::Up},
+            {"down", NavKey::Down}, {"left", NavKey::Left},        {"right", NavKey::Right},
+        };
+        const std::string known =
+            "home or back (the game's keys); tab, backtab, up, down, left, right, enter "
+            "or space (the focus ring's)";
+        if (argc != 1) return fail("key takes one of " + known);
+        if (w[1] == "home") {
             h.key(KeyCode::Home);
-        else if (w[1] == "back")
+            return {};
+        }
+        if (w[1] == "back") {
             h.key(KeyCode::Back);
-        else
-            return fail("key: \"" + w[1] + "\" is not home or back");
+            return {};
+        }
+        if (w[1] == "enter" || w[1] == "space") {
+            h.activateFocused();
+            return {};
+        }
+        for (auto& [name, nav] : kNav)
+            if (w[1] == name) {
+                h.navigate(nav);
+                return {};
+            }
+        return fail("key: \"" + w[1] + "\" is not " + known);
+    }
+    if (cmd == "hold" || cmd == "release") {
+        if (argc) return fail(cmd + " takes no arguments");
+        if (!h.comforts()) return fail(cmd + ": the game has not started");
+        h.comforts()->setFastForwardKey(cmd == "hold");
+        return {};
+    }
+    if (cmd == "wheel") {
+        long long n = 0;
+        if (argc != 1 || !parseCount(w[1], -100000, 100000, n))
+            return fail("wheel takes a number of stage pixels from -100000 to 100000");
+        h.player().postWheel(static_cast<float>(n));
+        h.player().dispatchPending();
         return {};
     }
     if (cmd == "relaunch") {

@@ -37,10 +37,15 @@ void GameHarness::tick(int n) {
         Player& p = player();
         double period = p.stage().framePeriodMs();
         p.advanceClock(period);
-        p.tick();
+        if (ComfortPacer* c = comforts())
+            c->runPeriod([&] { p.tick(); });
+        else
+            p.tick();
         if (AudioOut* a = m_platform->audio()) a->frame(period);
     }
 }
+
+ComfortPacer* GameHarness::comforts() const { return m_session ? m_session->comforts() : nullptr; }
 
 Button* GameHarness::findButton(const std::string& name) const {
     Button* found = nullptr;
@@ -181,6 +186,18 @@ void GameHarness::deactivate() {
 
 void GameHarness::key(int keyCode) {
     player().postKeyDown(keyCode);
+    player().dispatchPending();
+}
+
+void GameHarness::navigate(NavKey key) {
+    player().postNavigate(key);
+    player().dispatchPending();
+}
+
+void GameHarness::activateFocused() {
+    player().postFocusPress(true);
+    player().dispatchPending();
+    player().postFocusPress(false);
     player().dispatchPending();
 }
 

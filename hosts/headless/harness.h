@@ -30,7 +30,9 @@ class GameHarness {
     HeadlessPlatform& platform() const { return *m_platform; }
     RootTimeline* root() const; // null if the root is not the game's
 
+    // n frame periods: one frame each, or more while fast-forward runs.
     void tick(int n = 1);
+    ComfortPacer* comforts() const;
     // Pointer down and up at the centre of the topmost button on stage named `name`.
     // Returns an error text, or empty on success.
     std::string tap(const std::string& name);
@@ -54,6 +56,9 @@ class GameHarness {
     void activate();
     void deactivate();
     void key(int keyCode);
+    // The focus ring: move it, and press and release the activation key on it.
+    void navigate(NavKey key);
+    void activateFocused();
     // Ends the app cleanly and starts it again with the same data folder and options.
     void relaunch();
     // The full state as the driver's `state` reply (a JSON object, as text).

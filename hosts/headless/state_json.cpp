@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hosts/headless/harness.h"
+#include "scenes/comforts.h"
 #include "shell/root_timeline.h"
 #include "shell/save_record.h"
 
@@ -79,6 +80,18 @@ std::string GameHarness::stateJson() const {
         overlays.push_back({{"id", id}, {"controls", p.overlayControls(id)}});
     }
     s["overlays"] = overlays;
+    // The comforts around the game: where the focus ring is, fast-forward, the settings.
+    json comforts = json::object();
+    auto focus = p.focus().current();
+    comforts["focus"] = focus && p.focus().visible() ? json(focus->name) : json(nullptr);
+    comforts["fastForward"] = m_session && m_session->comforts() && m_session->comforts()->fastForwarding();
+    ComfortSettings cs = ComfortSettings::read(p.stores());
+    static const char* kAssist[] = {"off", "half", "quarter", "tenth"};
+    static const char* kMotion[] = {"system", "reduced", "full"};
+    comforts["timerAssist"] = kAssist[static_cast<int>(cs.timerAssist)];
+    comforts["motion"] = kMotion[static_cast<int>(cs.motion)];
+    comforts["reducedMotion"] = p.reducedMotion();
+    s["comforts"] = comforts;
     return s.dump();
 }
 

@@ -94,9 +94,22 @@ TEST(Png, FilesAppearWholeOrNotAtAll) {
     Image empty;
     EXPECT_NE(writePng(empty, (dir / "empty.png").string()), "");
     EXPECT_FALSE(fs::exists(dir / "empty.png"));
+    // A name that is not a plain file is never replaced: a folder, a device; a link to a plain
+    // file is written through.
+    EXPECT_NE(writePng(img, dir.string()).find("folder"), std::string::npos);
+    EXPECT_NE(writePng(img, "/dev/null").find("not a plain file"), std::string::npos);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    fs::create_symlink(dir / "frame.png", dir / "link.png");
+    Image other = picture(8, 8, [](int, int, std::mt19937&) -> uint32_t { return 0xff00ff; });
+    EXPECT_EQ(writePng(other, (dir / "link.png").string()), "");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    std::ifstream again(good, std::ios::binary);
+    std::stringstream ss2;
+    ss2 << again.rdbuf();
+    EXPECT_EQ(decode(ss2.str()).width, 8);
     int files = 0;
     for (auto& e : fs::directory_iterator(dir))
-        files += e.is_regular_file();
+        files += e.is_regular_file() && !e.is_symlink();
     EXPECT_EQ(files, 1); // frame.png alone: no temporary file stayed
     fs::remove_all(dir);
 }

@@ -46,12 +46,17 @@ TEST(TextLayout, ArabicWithNumbersKeepsDigitsInOrder) {
                 {" مرة من ", Face::Arabic, true},
                 {"12", Face::Arabic, false},
                 {"فشلت ", Face::Arabic, true}});
-    // Separators and signs inside a number stay with it.
+    // Separators inside a number stay with it. Digits after Arabic letters are Arabic numbers,
+    // which a percent sign does not join: it follows them in reading order, to their left, as
+    // browsers show it too.
     expectRuns("المجموع 1,234 و 50%", "ar",
-               {{"50%", Face::Arabic, false},
+               {{"%", Face::Arabic, true},
+                {"50", Face::Arabic, false},
                 {" و ", Face::Arabic, true},
                 {"1,234", Face::Arabic, false},
                 {"المجموع ", Face::Arabic, true}});
+    // After Latin text a percent sign is part of the number.
+    expectRuns("Score 50%", "ar", {{"Score 50%", Face::Latin, false}});
     // Arabic-Indic digits are numbers too.
     expectRuns("مرة ١٢", "ar", {{"١٢", Face::Arabic, false}, {"مرة ", Face::Arabic, true}});
 }

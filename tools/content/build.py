@@ -20,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import captions  # noqa: E402
+import comforts  # noqa: E402
 import endings  # noqa: E402
 import fails  # noqa: E402
 import jsonout  # noqa: E402
@@ -98,6 +99,7 @@ def build(tables, src_dir=SRC):
     if options:
         files["options.json"] = options
     files["captions.json"] = captions.build(tables, sources)
+    files["comforts.json"] = comforts.build(tables, sources)
     lib = library(sources)
     if lib:
         files["library.json"] = lib

@@ -8,7 +8,7 @@ and sounds) comes from content/src/fails/<Class>.json."""
 from collections import Counter
 
 from authored import Authored
-from palette import ALARM, DAYLIGHT, INK, LIGHT_BUTTON, NIGHT, PAPER, UI, WHITE, WOOD
+from palette import ALARM, DAYLIGHT, INK, LIGHT_BUTTON, NIGHT, PAPER, UI, UI_TEXT, WHITE, WOOD
 from shapes import caption, line, rect, text, textfield
 
 # The button row: four slots, or three wider ones on a screen without a way back.
@@ -26,12 +26,18 @@ BASE_ART = [
 ]
 
 
+def out_of(count, total):
+    """Beside the count of distinct fails, on its baseline: out of how many there are."""
+    return text(796, 307, 110, 60, f"/{total}", 30, UI_TEXT, align="left", bold=True, first=count)
+
+
 def counters(count, hold):
     """The two counters, one instance each from the counting frame to the holding frame."""
     return [
         textfield("failcount", 1, 660, 165, 230, 70, 48, ALARM, count, hold),
         caption("CapFails", 2, 775, 140, count, hold, 0.9),
-        textfield("unique", 3, 660, 295, 230, 70, 48, ALARM, count, hold),
+        # Right-aligned so that with out_of() beside it the count of distinct fails reads "N/40".
+        textfield("unique", 3, 620, 295, 170, 70, 48, ALARM, count, hold, align="right"),
         caption("CapUniqueFails", 4, 775, 270, count, hold, 0.9),
     ]
 
@@ -57,7 +63,7 @@ def build(tables, sources):
     count, hold = usual
     clips = {
         "FailBase": {"frames": hold, "sounds": [{"frame": 1, "name": "failsting"}],
-                     "art": BASE_ART + [rect(620, 100, 310, 300, PAPER, INK, 3, first=count)],
+                     "art": BASE_ART + [rect(620, 100, 310, 300, PAPER, INK, 3, first=count), out_of(count, len(rows))],
                      "children": counters(count, hold)},
         "FailBase3": {"base": "FailBase", "children+": nav_buttons(count, hold, False)},
         "FailBase4": {"base": "FailBase", "children+": nav_buttons(count, hold, True)},

@@ -28,3 +28,15 @@ MUTED = "#a9acb8"        # secondary text on dark
 SLATE = "#5c5f6b"        # a medal not yet earned
 LIGHT_BUTTON = "#dfe9f5" # small secondary buttons: menu, languages
 GOLD_DARK = "#8a6d00"    # the outline of a gold medal
+
+# The comforts' screens (settings, the story map).
+SCRIM = "#1f2233e6"      # over the title while the settings are open
+SUBTLE_TEXT = "#4a4f66"  # a line that explains the one above it, on paper
+RULE = "#d6cfbd"         # a thin divider on paper
+UNFOUND = "#4a4f66"      # the story map's cards for what the player has not found yet
+UNFOUND_LINE = "#9ca1bb" # the silhouette drawn on them
+UNFOUND_MARK = "#c9cde0" # their question mark
+TITLE_PAPER = "#f3ead2"  # the title's background, under the story map
+PATH = "#5b4636"         # the story map's paths between choices
+STEEL = "#8c8fa3"        # the settings' gear
+BADGE = "#1f2233cc"      # behind the fast-forward sign
