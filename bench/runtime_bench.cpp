@@ -17,13 +17,15 @@ namespace {
 std::atomic<long> g_allocs{0};
 }
 
-void* operator new(std::size_t n) {
+// Not inlined: the compiler would otherwise see malloc's pointer from new meet delete (or free
+// meet new's pointer) and take this matched pair for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     ++g_allocs;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -48,7 +50,13 @@ struct Fixture {
         child.name = "Spinner";
         child.frames = 48;
         child.art.push_back(Shape{});
-        child.art.back().keys = {ShapeKey{.frame = 1, .w = 10, .h = 10}, ShapeKey{.frame = 48, .x = 100, .w = 10, .h = 10}};
+        ShapeKey first, last;
+        first.frame = 1;
+        first.w = first.h = 10;
+        last.frame = 48;
+        last.x = 100;
+        last.w = last.h = 10;
+        child.art.back().keys = {first, last};
         lib.addClip(child);
         ClipDef root;
         root.name = "Root";
@@ -56,7 +64,7 @@ struct Fixture {
         for (int i = 0; i < 100; ++i) {
             Placement p;
             p.depth = i + 1;
-            p.name = "c" + std::to_string(i);
+            p.name = std::string(1, 'c').append(std::to_string(i));
             p.clipClass = "Spinner";
             p.first = 1;
             p.last = 1;

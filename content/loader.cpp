@@ -58,6 +58,8 @@ class Loader {
                 m_sounds.readMusic(file, val);
             } else if (key == "interface") {
                 m_sounds.readInterface(file, val);
+            } else if (key == "translations") {
+                readTranslations(file, val);
             } else if (key == "clips") {
                 if (!val.is_object()) {
                     error(file + ": \"clips\" must be an object of clip name to clip");
@@ -158,6 +160,38 @@ class Loader {
                                  : m_out.frameRate) = v.get<float>();
             else
                 error(file + ": stage: bad or unknown key \"" + k + "\"");
+        }
+    }
+
+    // "translations": {"sources": ["Play", ...], "pt": ["Jogar", ...], ...}: the content's own texts
+    // once, and each language's translations in the same order ("" where a language has none).
+    void readTranslations(const std::string& file, const json& t) {
+        const std::string where = file + ": translations";
+        if (!t.is_object() || !t.contains("sources") || !t["sources"].is_array())
+            return error(where + ": must be an object with \"sources\", the texts, and one list per language");
+        const json& sources = t["sources"];
+        for (const json& s : sources)
+            if (!s.is_string() || s.get_ref<const std::string&>().empty())
+                return error(where + ": sources: each must be a text that is not empty");
+        for (auto& [lang, texts] : t.items()) {
+            if (lang == "sources") continue;
+            if (lang.size() >= sizeof(TextStyle::lang)) {
+                error(where + ": " + lang + ": not a language code");
+                continue;
+            }
+            if (!texts.is_array() || texts.size() != sources.size()) {
+                error(where + ": " + lang + ": must list one text per source (" + std::to_string(sources.size()) +
+                      ")");
+                continue;
+            }
+            for (size_t i = 0; i < texts.size(); ++i) {
+                if (!texts[i].is_string()) {
+                    error(where + ": " + lang + ": entry " + std::to_string(i) + " is not a text");
+                    continue;
+                }
+                const std::string& text = texts[i].get_ref<const std::string&>();
+                if (!text.empty()) m_out.translations.add(lang, sources[i].get_ref<const std::string&>(), text);
+            }
         }
     }
 

@@ -15,6 +15,7 @@
 #include "runtime/ease.h"
 #include "runtime/geometry.h"
 #include "runtime/pathdata.h"
+#include "runtime/translations.h"
 
 namespace mg {
 
@@ -159,6 +160,7 @@ class ContentLibrary {
     audio::MusicLibrary music;
     // The library sound a tap on a live button makes (empty: none). Not a channel of the game.
     std::string tapSound;
+    Translations translations; // the content's texts in the other languages
 
   private:
     std::map<std::string, std::shared_ptr<const ClipDef>> m_clips;

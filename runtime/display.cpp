@@ -17,7 +17,8 @@ DisplayObject::DisplayObject(Kind kind, Player& player)
 
 std::string DisplayObject::path() const {
     if (!m_parent) return "";
-    std::string me = m_name.empty() ? "#" + std::to_string(depth()) : m_name;
+    // An unnamed instance is named by its depth: "#3".
+    std::string me = m_name.empty() ? std::string(1, '#').append(std::to_string(depth())) : m_name;
     std::string up = m_parent->path();
     return up.empty() ? me : up + "/" + me;
 }
@@ -296,13 +297,6 @@ std::unique_ptr<Clip> ClassRegistry::create(const ClipInit& init) const {
     auto it = m_factories.find(init.def.behaviour.empty() ? init.def.name : init.def.behaviour);
     if (it != m_factories.end()) return it->second(init);
     return std::make_unique<Clip>(init);
-}
-
-std::vector<std::string> ClassRegistry::names() const {
-    std::vector<std::string> out;
-    for (auto& [k, v] : m_factories)
-        out.push_back(k);
-    return out;
 }
 
 } // namespace mg

@@ -187,7 +187,6 @@ class ClassRegistry {
     }
     bool has(const std::string& className) const { return m_factories.count(className) != 0; }
     std::unique_ptr<Clip> create(const ClipInit& init) const;
-    std::vector<std::string> names() const;
 
   private:
     std::map<std::string, Factory> m_factories;

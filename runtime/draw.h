@@ -16,10 +16,12 @@ struct DrawItem {
     Color fill{0, 0, 0, 0};
     Color stroke{0, 0, 0, 0};
     float strokeWidth = 0;
-    // Text: points into the content or into a text field. Valid until the display tree changes
-    // (the next tick or event delivery may remove the field): draw again before repainting.
+    // Text: points into the content (in the player's language, where the content has a
+    // translation) or into a text field. Valid until the display tree changes (the next tick or
+    // event delivery may remove the field): draw again before repainting.
     std::string_view text;
-    TextStyle style; // Text; size already scaled, and style.lang always says the text's language
+    TextStyle style;       // Text; size already scaled, and style.lang always says the text's language
+    bool fromField = false; // Text: a text field's, shown as the scripts wrote it, never translated
     // Polygon: pointOffset indexes the first float (x0) in DrawList::points; pointCount counts (x, y) pairs.
     // Path: the same points, split into closed contours: contourOffset indexes DrawList::contours,
     // whose contourCount entries each give the number of points of one contour, in order.

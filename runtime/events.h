@@ -11,7 +11,9 @@ namespace mg {
 
 class DisplayObject;
 
-// Well-known event types.
+// Well-known event types. They stay strings, not an enum: one dispatcher carries these and the
+// services' own event names (GlobalEvent's "QUIT", "game_data", ..., which are the game's
+// vocabulary and open-ended), and the driver and tests name handlers by their type as text.
 namespace EventType {
 inline const std::string Click = "click";         // tap: down and up on the same button
 inline const std::string MouseDown = "mouseDown"; // press: the moment of touch
@@ -44,13 +46,6 @@ constexpr int Home = 36;
 constexpr int Back = 16777238;
 } // namespace KeyCode
 
-// Event phases as reported by toString-style helpers.
-namespace EventPhase {
-constexpr int Capturing = 1;
-constexpr int AtTarget = 2;
-constexpr int Bubbling = 3;
-} // namespace EventPhase
-
 class Event {
   public:
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
@@ -60,8 +55,8 @@ class Event {
     const std::string& type() const { return m_type; }
     bool bubbles() const { return m_bubbles; }
     bool cancelable() const { return m_cancelable; }
-    int eventPhase() const { return m_phase; }
-    void setEventPhase(int p) { m_phase = p; }
+    // Events are delivered only at their target, which the usual numbering calls phase 2.
+    int eventPhase() const { return 2; }
 
     // Cancelling only works on cancelable events.
     void preventDefault() {
@@ -79,7 +74,6 @@ class Event {
     bool m_bubbles;
     bool m_cancelable;
     bool m_defaultPrevented = false;
-    int m_phase = EventPhase::AtTarget;
 };
 
 using Handler = std::function<void(Event&)>;

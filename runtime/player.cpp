@@ -502,10 +502,17 @@ void Player::draw() {
     for (auto& [id, d] : m_decorations)
         append(d);
     m_focus.emit(m_draw);
-    // Texts the content wrote in no particular language are in the game's.
+    // Texts the content wrote in no particular language are in the game's: its own words are
+    // shown in that language where the content translates them; a text field keeps what the
+    // scripts wrote.
     m_draw.language = textLanguage();
-    for (DrawItem& item : m_draw.items)
-        if (item.op == DrawOp::Text && !item.style.lang[0]) setTextLanguage(item.style, m_draw.language);
+    for (DrawItem& item : m_draw.items) {
+        if (item.op != DrawOp::Text || item.style.lang[0]) continue;
+        if (!item.fromField)
+            if (std::string_view t = m_content.translations.find(m_draw.language, item.text); !t.empty())
+                item.text = t;
+        setTextLanguage(item.style, m_draw.language);
+    }
 }
 
 std::string Player::textLanguage() const {
@@ -534,8 +541,11 @@ void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
         }
         case Kind::Text: {
             auto& tf = static_cast<const TextField&>(*child);
-            if (!tf.hidden() && !tf.text().empty())
+            if (!tf.hidden() && !tf.text().empty()) {
+                const size_t before = m_draw.items.size();
                 emitText(tf.rect(), tf.text(), tf.style(), ct, m_draw, std::min(a, 1.0f));
+                if (m_draw.items.size() > before) m_draw.items.back().fromField = true;
+            }
             break;
         }
         }

@@ -6,6 +6,18 @@ namespace {
 Stage* g_stage = nullptr;
 }
 
+const char* scaleModeName(ScaleMode mode) {
+    switch (mode) {
+    case ScaleMode::ExactFit:
+        return "exactFit";
+    case ScaleMode::ShowAll:
+        return "showAll";
+    case ScaleMode::NoScale:
+        return "noScale";
+    }
+    return "showAll";
+}
+
 void Stage::setFrameRate(double fps) {
     m_frameRate = fps;
     m_rearm = true;

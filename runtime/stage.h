@@ -8,11 +8,11 @@ namespace mg {
 
 class Player;
 
-namespace ScaleMode {
-inline const std::string ExactFit = "exactFit";
-inline const std::string ShowAll = "showAll";
-inline const std::string NoScale = "noScale";
-} // namespace ScaleMode
+// How the stage fits the screen: stretched to it in both directions, as large as fits with its
+// aspect kept, or at its own size.
+enum class ScaleMode { ExactFit, ShowAll, NoScale };
+// "exactFit", "showAll", "noScale": the names a debug view shows.
+const char* scaleModeName(ScaleMode mode);
 
 // Dispatches EventType::EnterFrame after every tick, for services that count frames.
 class Stage : public EventDispatcher {
@@ -23,8 +23,8 @@ class Stage : public EventDispatcher {
     float width() const { return m_width; }
     float height() const { return m_height; }
 
-    const std::string& scaleMode() const { return m_scaleMode; }
-    void setScaleMode(const std::string& m) { m_scaleMode = m; }
+    ScaleMode scaleMode() const { return m_scaleMode; }
+    void setScaleMode(ScaleMode m) { m_scaleMode = m; }
     bool autoOrients() const { return m_autoOrients; }
     void setAutoOrients(bool v) { m_autoOrients = v; }
     const std::string& quality() const { return m_quality; }
@@ -47,7 +47,7 @@ class Stage : public EventDispatcher {
     Player& m_player;
     float m_width, m_height;
     double m_frameRate;
-    std::string m_scaleMode = ScaleMode::ShowAll;
+    ScaleMode m_scaleMode = ScaleMode::ShowAll;
     bool m_autoOrients = false;
     std::string m_quality = "high";
     bool m_rearm = false;

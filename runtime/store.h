@@ -28,7 +28,6 @@ class LocalStore {
     bool flush();
     // Flushes only when something changed since the last flush.
     void flushIfChanged();
-    bool changedSinceFlush() const { return m_dirty; }
 
   private:
     struct Data;

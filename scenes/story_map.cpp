@@ -59,11 +59,11 @@ class Builder {
 
     int addClip(const std::string& cls, const std::string& label, int parent, const std::string& via) {
         if (auto f = m_fails.find(cls); f != m_fails.end()) {
-            StoryMapNode n{Kind::Fail, cls, f->second->flag, via, parent, f->second->frames.hold};
+            StoryMapNode n{Kind::Fail, cls, f->second->flag, via, parent, f->second->frames.hold, {}};
             return push(n);
         }
         if (auto e = m_endings.find(cls); e != m_endings.end())
-            return push({Kind::Ending, cls, e->second, via, parent});
+            return push({Kind::Ending, cls, e->second, via, parent, 0, {}});
         for (const TimedChoiceSpec& spec : timedChoiceTable())
             if (spec.className == cls) {
                 std::vector<Option> options;
@@ -99,7 +99,7 @@ class Builder {
 
     int branch(Kind kind, const std::string& label, int parent, const std::string& via,
                const std::vector<Option>& options) {
-        int i = push({kind, label, "", via, parent});
+        int i = push({kind, label, "", via, parent, 0, {}});
         for (const Option& o : options)
             add(o.label, i, o.button);
         return i;

@@ -246,7 +246,7 @@ void MoxAne::setIsForAmazon(bool v) {
 
 void MoxAne::log(const std::string& msg) {
     trace(msg);
-    if (!m_freezeLog) m_statusText = msg;
+    m_statusText = msg;
 }
 
 void MoxAne::log(double msg) { log(numberText(msg)); }

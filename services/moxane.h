@@ -51,7 +51,6 @@ class MoxAne : public ProcessSingleton<MoxAne> {
   private:
     void initAndroid();
     bool m_keepAwake = false;
-    bool m_freezeLog = false;
     std::string m_statusText;
     struct Impl;
     std::unique_ptr<Impl> m_impl;

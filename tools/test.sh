@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 groups=(base desktop-test)
 [ -x hosts/web/test.sh ] && groups+=(web)
 tools/setup.sh "${groups[@]}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMG_WERROR=ON >/dev/null
 cmake --build build
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

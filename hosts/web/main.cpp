@@ -151,7 +151,7 @@ class WebHost {
         s["label"] = r && r->currentLabel() ? json(*r->currentLabel()) : json(nullptr);
         s["playing"] = r ? r->isPlaying() : false;
         s["frameRate"] = p.stage().frameRate();
-        s["scaleMode"] = p.stage().scaleMode();
+        s["scaleMode"] = scaleModeName(p.stage().scaleMode());
         s["autoOrients"] = p.stage().autoOrients();
         s["stage"] = {p.stage().width(), p.stage().height()};
         s["lang"] = m_platform.deviceLanguage();

@@ -70,7 +70,8 @@ void WebPlatform::present(const DrawList& list) {
             p.textLength = pathInList(list, d) ? static_cast<uint32_t>(d.contourCount) : 0;
         }
     }
-    mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(), list.contours.data());
+    mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(),
+                 list.contours.data());
     ++m_presents;
 }
 
@@ -125,7 +126,7 @@ void WebPlatform::attach(const Stage* stage) {
 
 void WebPlatform::applyScaleMode() {
     if (!m_stage) return;
-    const std::string& mode = m_stage->scaleMode();
+    const ScaleMode mode = m_stage->scaleMode();
     int m = mode == ScaleMode::ShowAll ? 1 : (mode == ScaleMode::NoScale ? 2 : 0);
     bool orients = m_stage->autoOrients();
     if (m == m_scaleMode && orients == m_autoOrients) return;

@@ -21,8 +21,9 @@ std::vector<Point> pointsOf(const PathGeometry& g, int contour) {
 
 std::vector<std::string> loadErrors(const std::string& a, ContentLibrary* keep = nullptr) {
     ContentLibrary lib;
-    auto r = content::loadTexts({{"index.json", R"({"stage": {"root": "Root"}, "files": ["a.json"]})"}, {"a.json", a}},
-                                keep ? *keep : lib);
+    auto r = content::loadTexts(
+        {{"index.json", R"({"stage": {"root": "Root"}, "files": ["a.json"]})"}, {"a.json", a}},
+        keep ? *keep : lib);
     return r.errors;
 }
 
@@ -108,7 +109,9 @@ TEST(PathData, CurvesFlattenOntoTheCurve) {
         EXPECT_FLOAT_EQ(pts.back().y, c.end.y) << c.d;
         float lo = 1e9f, hi = -1e9f;
         for (const Point& p : pts) {
-            if (c.r > 0) EXPECT_NEAR(std::hypot(p.x - c.cx, p.y - c.cy), c.r, 0.02f) << c.d;
+            if (c.r > 0) {
+                EXPECT_NEAR(std::hypot(p.x - c.cx, p.y - c.cy), c.r, 0.02f) << c.d;
+            }
             if (c.r > 0 && &p != &pts.front()) {
                 // Between two points the chord stays within the flattening tolerance.
                 const Point& q = (&p)[-1];
@@ -194,20 +197,27 @@ TEST(ArtLoader, MistakesAreNamedWithFileShapeFrameAndKey) {
         return R"({"clips": {"Root": {"frames": 10, "art": [)" + art + "]}}}";
     };
     std::vector<Case> cases = {
-        {"bad path data", clip(R"({"type": "path", "d": "M0 0 L5"})"),
+        {"bad path data",
+         clip(R"({"type": "path", "d": "M0 0 L5"})"),
          {"a.json", "clip Root", "art[0]", "\"d\"", "at character 8", "expected a number for 'L'"}},
         {"path without d", clip(R"({"type": "path"})"), {"art[0]", "needs \"d\""}},
-        {"bad easing", clip(R"({"type": "rect", "keys": [{"f": 1}, {"f": 5, "x": 3, "ease": "bouncy"}]})"),
+        {"bad easing",
+         clip(R"({"type": "rect", "keys": [{"f": 1}, {"f": 5, "x": 3, "ease": "bouncy"}]})"),
          {"clip Root", "art[0]", "key at frame 5", "\"ease\"", "unknown easing \"bouncy\""}},
-        {"bezier out of range", clip(R"({"type": "rect", "keys": [{"f": 2, "ease": [1.5, 0, 1, 1]}]})"),
+        {"bezier out of range",
+         clip(R"({"type": "rect", "keys": [{"f": 2, "ease": [1.5, 0, 1, 1]}]})"),
          {"key at frame 2", "\"ease\"", "between 0 and 1"}},
-        {"unknown key name", clip(R"({"type": "rect", "keys": [{"f": 3, "spin": 4}]})"),
+        {"unknown key name",
+         clip(R"({"type": "rect", "keys": [{"f": 3, "spin": 4}]})"),
          {"key at frame 3", "unknown \"spin\""}},
-        {"alpha out of range", clip(R"({"type": "rect", "keys": [{"f": 4, "alpha": 2}]})"),
+        {"alpha out of range",
+         clip(R"({"type": "rect", "keys": [{"f": 4, "alpha": 2}]})"),
          {"key at frame 4", "\"alpha\"", "between 0 and 1"}},
-        {"nested shape", clip(R"({"type": "group", "art": [{"type": "rect"}, {"type": "blob"}]})"),
+        {"nested shape",
+         clip(R"({"type": "group", "art": [{"type": "rect"}, {"type": "blob"}]})"),
          {"clip Root", "art[0].art[1]", "\"type\""}},
-        {"undefined symbol", clip(R"({"type": "symbol", "symbol": "Ghost"})"),
+        {"undefined symbol",
+         clip(R"({"type": "symbol", "symbol": "Ghost"})"),
          {"art[0]", "symbol Ghost", "not defined"}},
         {"symbol start past its end",
          R"({"symbols": {"S": {"frames": 3, "art": []}}, "clips": {"Root": {"frames": 2, "art": [{"type": "symbol", "symbol": "S", "start": 4}]}}})",
@@ -218,7 +228,9 @@ TEST(ArtLoader, MistakesAreNamedWithFileShapeFrameAndKey) {
         {"mistake inside a symbol",
          R"({"symbols": {"S": {"frames": 2, "art": [{"type": "rect", "rot": "a lot"}]}}, "clips": {"Root": {"frames": 1}}})",
          {"a.json", "symbol S", "art[0]", "\"rot\"", "must be a number"}},
-        {"symbol keys on another shape", clip(R"({"type": "rect", "play": "loop"})"), {"art[0]", "belong to symbol shapes"}},
+        {"symbol keys on another shape",
+         clip(R"({"type": "rect", "play": "loop"})"),
+         {"art[0]", "belong to symbol shapes"}},
         {"placement with both",
          R"({"clips": {"Root": {"frames": 5, "children": [{"depth": 1, "name": "b", "button": [0,0,5,5], "x": 3, "keys": [{"f": 1}]}]}}})",
          {"clip Root", "instance \"b\"", "either", "or keys"}},
@@ -235,7 +247,9 @@ TEST(ArtLoader, MistakesAreNamedWithFileShapeFrameAndKey) {
 // A clip with a mistake in its art is not loaded at all.
 TEST(ArtLoader, NothingLoadsHalf) {
     ContentLibrary lib;
-    auto errs = loadErrors(R"({"clips": {"Root": {"frames": 3, "art": [{"type": "rect"}, {"type": "path", "d": "M0"}]}}})", &lib);
+    auto errs = loadErrors(
+        R"({"clips": {"Root": {"frames": 3, "art": [{"type": "rect"}, {"type": "path", "d": "M0"}]}}})",
+        &lib);
     EXPECT_FALSE(errs.empty());
     EXPECT_EQ(lib.clip("Root"), nullptr);
 }

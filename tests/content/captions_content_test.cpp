@@ -83,8 +83,9 @@ TEST(CaptionContent, ClipsAgreeWithTheCatalogueAndUseEveryMember) {
         used.insert(d->behaviour);
     }
     for (auto& [name, def] : lib.clips())
-        if (captionMember(def->behaviour))
+        if (captionMember(def->behaviour)) {
             EXPECT_TRUE(catalogued.count(name)) << name << " is not in the catalogue";
+        }
     for (const CaptionMember& m : captionMembers())
         EXPECT_TRUE(used.count(m.name)) << m.name << " drives no caption";
 

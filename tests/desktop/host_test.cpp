@@ -278,8 +278,11 @@ TEST_F(Host, RepaintAfterATapShowsTheCurrentStage) {
     player().dispatchPending();
     window(SDL_WINDOWEVENT_EXPOSED);
     EXPECT_EQ(host->repaints(), 1u);
-    for (const DrawItem& d : player().drawList().items)
-        if (d.op == DrawOp::Text) EXPECT_NE(d.text, "Play");
+    for (const DrawItem& d : player().drawList().items) {
+        if (d.op == DrawOp::Text) {
+            EXPECT_NE(d.text, "Play");
+        }
+    }
 }
 
 TEST_F(Host, OnlyHttpsLinksReachTheBrowser) {

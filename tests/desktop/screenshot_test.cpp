@@ -148,7 +148,9 @@ TEST_F(Screens, FailScreenWithCounters) {
         ASSERT_TRUE(h.untilButton("retry", 5000));
         h.tick(20);
         EXPECT_TRUE(anyTextEquals(h.player().drawList(), "1")) << "the fail counters show 1";
-        if (lang.code == std::string("ar")) EXPECT_TRUE(anyTextHas(h.player().drawList(), 0x0600, 0x06FF));
+        if (lang.code == std::string("ar")) {
+            EXPECT_TRUE(anyTextHas(h.player().drawList(), 0x0600, 0x06FF));
+        }
         shoot(h, std::string("fail-") + lang.code);
     }
 }

@@ -61,9 +61,12 @@ TEST(Paintings, AllSevenFoundAwardObscure) {
         ASSERT_TRUE(find(h, f)) << f.painting;
         expectFirstFind(h, f, ++count);
         EXPECT_EQ(saved(h, "obscureach"), count == 7 ? 1 : 0);
-        if (f.button == std::string("theking"))
+        if (f.button == std::string("theking")) {
             ASSERT_TRUE(routes::walk(h, {{"retroroom", How::Press}, {"mushroom"}}));
-        if (f.button == std::string("zeus")) ASSERT_TRUE(routes::walk(h, {{"robot"}}));
+        }
+        if (f.button == std::string("zeus")) {
+            ASSERT_TRUE(routes::walk(h, {{"robot"}}));
+        }
     }
     EXPECT_EQ(stored(h, "obscureach"), 1);
     EXPECT_EQ(h.root()->lastPopup, "obscure");
@@ -140,7 +143,9 @@ TEST(ErrorWindow, ThirdPressOverSeveralShowingsAwardsGlitch) {
         EXPECT_EQ(saved(h, "pokenumber"), n);
         EXPECT_EQ(saved(h, "glitchach"), n == 3 ? 1 : 0);
         // Leave through the retro choice's crowbar fail and step back to the sleeping guard.
-        if (n < 3) ASSERT_TRUE(routes::walk(h, {{"crowbarchoice"}, {"stepback"}, {"retroroom", How::Press}}));
+        if (n < 3) {
+            ASSERT_TRUE(routes::walk(h, {{"crowbarchoice"}, {"stepback"}, {"retroroom", How::Press}}));
+        }
     }
     EXPECT_EQ(h.root()->lastPopup, "glitch");
 }

@@ -47,7 +47,7 @@ struct Game {
         player->start();
         for (const std::string& type : {EventType::Activate, EventType::Deactivate, EventType::KeyDown})
             player->app().addEventListener(type, this, "log", [this, type](Event& e) {
-                log.push_back(type + (e.keyCode ? " " + std::to_string(e.keyCode) : ""));
+                log.push_back(e.keyCode ? type + ' ' + std::to_string(e.keyCode) : type);
             });
     }
     // Steps in real time every `everyMs` for `forMs`; returns the frames run.

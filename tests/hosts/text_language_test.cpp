@@ -56,7 +56,9 @@ TEST(TextLanguage, TextsCarryTheContentsLanguageOrTheGames) {
     int inJapanese = 0;
     for (auto& [text, lang] : after) {
         inJapanese += lang == "ja";
-        if (text != "Deutsch") EXPECT_NE(lang, "de") << "\"" << text << "\" is left in the device's language";
+        if (text != "Deutsch") {
+            EXPECT_NE(lang, "de") << "\"" << text << "\" is left in the device's language";
+        }
     }
     EXPECT_GT(inJapanese, 1) << "the chosen language, beyond its own button";
     EXPECT_EQ(stateLang(h), "\"ja\"");

@@ -2,14 +2,19 @@
 
 Which caption clips exist and which member of the caption family drives each come from the code's
 caption catalogue, and each member's frames, fields and separator from the family's table. The
-lines of each caption, one text per language, come from content/src/captions.json:
+English lines of each caption come from content/src/captions.json,
 
-    {"CapPlay": {"purpose": "the title's Play button", "lines": [{"en": "Play", "pt": "Jogar", ...}]}}
+    {"CapPlay": {"purpose": "the title's Play button", "lines": ["Play"]}}
+
+and their translations from the catalogue (i18n/po): a line without a finished translation takes
+its English text, and the translation check names it.
 
 A member has baked frames (the caption as art, one language each) and, for most members, a text
 frame whose caption fields are filled from list fields: one entry per language of the text frame,
-in the order of the language list, joined by the member's separator. A caption that lacks a
-language, holds an empty entry, or holds its member's separator inside an entry is refused."""
+in the order of the language list, joined by the member's separator. The English frame names no
+language of its own, so it is drawn in the player's language where the catalogue has one (a member
+that bakes only some languages shows it to the others). An entry that holds its member's separator
+is refused."""
 from palette import INK
 from sources import check_keys
 
@@ -38,35 +43,37 @@ def baked_shape(text, code, frame, box):
             "size": size, "bold": bold, "color": INK, "align": align, "lang": code}
 
 
-def build_clip(tables, name, m, purpose, lines, problems, where):
+def build_clip(tables, name, m, purpose, lines, done, problems, where):
     langs = tables.languages
     text_frame = m["textFrame"]
     first = m["firstTextIndex"]
-    needed = list(m["baked"]) + (langs[first:] if text_frame else [])
-    for i, ln in enumerate(lines):
-        for code in needed:
-            if not isinstance(ln.get(code), str) or not ln[code]:
-                problems.add(where, f"{name}: line {i + 1} has no text for {code}")
     fields = m["fields"]
     if text_frame and len(lines) != len(fields):
         problems.add(where, f"{name}: {m['name']} has {len(fields)} caption fields, the caption has "
                             f"{len(lines)} lines")
         return None
+
+    def line(i, code):
+        return lines[i] if code == langs[0] else done.get(code, {}).get(lines[i], lines[i])
+
     boxes = line_boxes(len(lines))
     art = []
     for code, frame in m["baked"].items():
-        for ln, box in zip(lines, boxes):
-            art.append(baked_shape(ln.get(code, ""), code, frame, box))
+        for i, box in enumerate(boxes):
+            shape = baked_shape(line(i, code), code, frame, box)
+            if code == langs[0]:
+                del shape["lang"]
+            art.append(shape)
     clip = {"class": m["name"], "frames": m["lastFrame"], "comment": purpose, "art": art}
     if text_frame:
         sep = m["separator"]
         children = []
         depth = 1
-        for f, ln, (y, h, size, bold) in zip(fields, lines, boxes):
-            entries = [ln.get(c, "") for c in langs[first:]]
-            for e in entries:
+        for i, (f, (y, h, size, bold)) in enumerate(zip(fields, boxes)):
+            entries = [line(i, c) for c in langs[first:]]
+            for code, e in zip(langs[first:], entries):
                 if sep in e:
-                    problems.add(where, f"{name}: entry {e!r} holds the separator {sep!r}")
+                    problems.add(where, f"{name}: the {code} text {e!r} holds the separator {sep!r} of its list")
             joined = sep.join(entries)
             box = [-HALF_W, y, 2 * HALF_W, h]
             cap, lst = f["caption"], f["list"]
@@ -82,7 +89,8 @@ def build_clip(tables, name, m, purpose, lines, problems, where):
     return clip
 
 
-def build(tables, sources):
+def build(tables, sources, done):
+    """done: language -> {English: finished translation}."""
     problems = sources.problems
     where = sources.rel("captions.json")
     given = sources.read("captions.json") or {}
@@ -90,12 +98,13 @@ def build(tables, sources):
     members = tables.caption_clips()
     for name, member in members.items():
         entry = given.get(name)
-        if not isinstance(entry, dict) or not isinstance(entry.get("lines"), list):
-            problems.add(where, f'needs "{name}": {{"purpose": "...", "lines": [{{"en": ...}}]}}')
+        lines = entry.get("lines") if isinstance(entry, dict) else None
+        if not (isinstance(lines, list) and lines and all(isinstance(x, str) and x.strip() for x in lines)):
+            problems.add(where, f'needs "{name}": {{"purpose": "...", "lines": ["...", ...]}}, the English lines')
             continue
         check_keys(problems, f"{where}: {name}", entry, {"purpose", "lines"})
         m = tables.caption_member(member)
-        clip = build_clip(tables, name, m, entry.get("purpose", ""), entry["lines"], problems, where)
+        clip = build_clip(tables, name, m, entry.get("purpose", ""), lines, done, problems, where)
         if clip:
             clips[name] = clip
     for name in given:

@@ -20,12 +20,17 @@ def _inline(v):
     return json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
 
 
+def _long_texts(v):
+    """A long list of texts (a language's translations) takes a line per text."""
+    return isinstance(v, list) and len(v) > 16 and all(isinstance(x, str) for x in v)
+
+
 def _expands(v):
     """Objects holding objects or lists of objects open up; everything else stays on one line."""
     if isinstance(v, dict):
-        return any(isinstance(x, dict) or (isinstance(x, list) and x and isinstance(x[0], (dict, list)))
-                   for x in v.values())
-    return isinstance(v, list) and bool(v) and isinstance(v[0], dict)
+        return any(isinstance(x, dict) or _long_texts(x) or
+                   (isinstance(x, list) and x and isinstance(x[0], (dict, list))) for x in v.values())
+    return isinstance(v, list) and bool(v) and (isinstance(v[0], dict) or _long_texts(v))
 
 
 def _encode(v, indent):
