@@ -279,25 +279,20 @@ TEST(Renderer, PathItemsAreFilledWhereTheStagePutsThem) {
 
 // The older shape items keep a canvas's stroke: centred on the edge, round corners and caps.
 TEST(Renderer, StrokesAreCentredWithRoundCornersAndCaps) {
+    auto stroked = [](DrawOp op, float x, float y, float w, float h) {
+        DrawItem d;
+        d.op = op;
+        d.x = x;
+        d.y = y;
+        d.w = w;
+        d.h = h;
+        d.stroke = kBlack;
+        d.strokeWidth = 20;
+        return d;
+    };
     DrawList list;
-    DrawItem box;
-    box.op = DrawOp::Rect;
-    box.x = 100;
-    box.y = 100;
-    box.w = 200;
-    box.h = 100;
-    box.stroke = kBlack;
-    box.strokeWidth = 20;
-    list.items.push_back(box);
-    DrawItem line;
-    line.op = DrawOp::Line;
-    line.x = 400;
-    line.y = 300;
-    line.w = 200;
-    line.h = 0;
-    line.stroke = kBlack;
-    line.strokeWidth = 20;
-    list.items.push_back(line);
+    list.items.push_back(stroked(DrawOp::Rect, 100, 100, 200, 100));
+    list.items.push_back(stroked(DrawOp::Line, 400, 300, 200, 0));
     testing::Canvas c(960, 540);
     c.draw(list);
     EXPECT_EQ(c.at(91, 150), kBlack);  // half the width outside the edge...

@@ -85,6 +85,21 @@ function triangles() {
   }
   return items;
 }
+// A stroke as a stroker may give it: a quadrilateral per segment and a disc per joint and end,
+// all wound one way, so that together they fill as their union.
+function strokeUnion(pts, width, fill) {
+  const hw = width / 2, contours = [];
+  for (let i = 0; i + 3 < pts.length; i += 2) {
+    const [x0, y0, x1, y1] = pts.slice(i, i + 4), len = Math.hypot(x1 - x0, y1 - y0);
+    const nx = (-(y1 - y0) / len) * hw, ny = ((x1 - x0) / len) * hw;
+    let quad = [x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny];
+    const area = (quad[2] - quad[0]) * (quad[5] - quad[1]) - (quad[4] - quad[0]) * (quad[3] - quad[1]);
+    if (area < 0) quad = [quad[6], quad[7], quad[4], quad[5], quad[2], quad[3], quad[0], quad[1]];
+    contours.push(quad);
+  }
+  for (let i = 0; i < pts.length; i += 2) contours.push(circle(pts[i], pts[i + 1], hw, 24));
+  return path(fill, ...contours);
+}
 const FIXTURES = [
   {name: 'paths', stage: [960, 540], items: [
     path('#f3ead2ff', rect(0, 0, 960, 540)),
@@ -109,6 +124,13 @@ const FIXTURES = [
     {kind: 'line', from: [240.3, 480.7], to: [520.6, 470.2], stroke: '#d8343cff', strokeWidth: 1.3},
     {kind: 'polygon', points: [560, 260, 900, 280, 700, 330, 880, 480, 600, 500], fill: '#5c9a48ff',
      stroke: '#2c4a22ff', strokeWidth: 3},
+  ]},
+  {name: 'strokes', stage: [960, 540], items: [
+    path('#f3ead2ff', rect(0, 0, 960, 540)),
+    strokeUnion([100, 400, 160, 250, 220, 400, 300, 120.5, 380.3, 420.7], 5, '#1b1b1fff'),
+    strokeUnion([450, 100, 700, 130, 520, 300, 760, 470], 12, '#2f5fb3ff'),
+    strokeUnion([600.5, 60.5, 900.5, 60.5, 900.5, 300.5], 3, '#d8343c99'),
+    strokeUnion([80, 80, 83, 83.5, 86, 80, 89, 83.5, 92, 80], 1.5, '#1b1b1fff'),
   ]},
 ];
 
