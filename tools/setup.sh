@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: tools/setup.sh [base|web|desktop-test]...
+# Usage: tools/setup.sh [base|web|desktop-test|package]...
 set -euo pipefail
 base=(g++ cmake ninja-build pkg-config python3 python3-polib gettext libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev
       libgtest-dev libbenchmark-dev libfribidi-dev libunibreak-dev libfontconfig-dev libpng-dev fonts-noto-core fonts-noto-cjk)
 web=(emscripten node-acorn chromium)
 desktoptest=(xvfb xdotool imagemagick)
+package=(debootstrap dpkg-dev)
 want=()
 for group in "${@:-base}"; do
   case "$group" in
     base) want+=("${base[@]}") ;;
     web) want+=("${web[@]}") ;;
     desktop-test) want+=("${desktoptest[@]}") ;;
+    package) want+=("${package[@]}") ;;
     *) echo "setup.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "content/loader.h"
 #include "content/validator.h"
@@ -9,15 +10,26 @@
 #include "services/moxane.h"
 #include "services/services.h"
 
-#ifndef MG_CONTENT_DIR
-#define MG_CONTENT_DIR "content/data"
-#endif
-
 namespace mg {
 
 std::string defaultContentDir() {
     if (const char* env = std::getenv("MARROWGATE_CONTENT"); env && *env) return env;
-    return MG_CONTENT_DIR;
+    // Beside the program: share/marrowgate/content in the folder above its own (an installed
+    // /usr/bin/marrowgate reads /usr/share/marrowgate/content) or in one of the folders the
+    // program stands in (the build tree links build/share/marrowgate/content to the sources').
+#ifndef __EMSCRIPTEN__
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path dir = exe.parent_path();
+        for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+            std::filesystem::path candidate = dir / "share" / "marrowgate" / "content";
+            if (std::filesystem::is_regular_file(candidate / "index.json", ec)) return candidate.string();
+            if (dir == dir.root_path()) break;
+        }
+    }
+#endif
+    return "content/data"; // from the top of a source checkout
 }
 
 std::string hostUsage() {

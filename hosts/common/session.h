@@ -19,7 +19,7 @@ struct HostOptions {
     std::string deviceLang;           // empty: what the platform reports
     std::string os;                   // empty: what the platform reports
     std::string ads = "";             // unsupported, empty, ready, test; empty: the host's default
-    std::string contentDir;           // empty: the built-in default (MG_CONTENT_DIR)
+    std::string contentDir;           // empty: defaultContentDir()
     std::string audioOut;             // headless: the WAV file the mix is written to; empty: none
     int width = 0, height = 0;        // desktop window size; 0: default
     std::vector<std::string> unknown; // arguments not understood
@@ -30,7 +30,9 @@ struct HostOptions {
 HostOptions parseHostOptions(int argc, char** argv);
 std::string hostUsage();
 
-// The folder the content is read from when none is given.
+// The folder the content is read from when none is given: $MARROWGATE_CONTENT, else
+// share/marrowgate/content found beside the program (installed or in the build tree), else
+// content/data of the current folder.
 std::string defaultContentDir();
 
 class Session {
