@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
+#include "content/figure_reader.h"
 #include "content/values.h"
 #include "runtime/keys.h"
 #include "runtime/pathdata.h"
@@ -21,9 +23,9 @@ struct Channel {
     float ShapeKey::*field;
 };
 constexpr Channel kChannels[] = {
-    {"x", &ShapeKey::x},     {"y", &ShapeKey::y},   {"w", &ShapeKey::w},   {"h", &ShapeKey::h},
+    {"x", &ShapeKey::x},         {"y", &ShapeKey::y},     {"w", &ShapeKey::w},   {"h", &ShapeKey::h},
     {"alpha", &ShapeKey::alpha}, {"rot", &ShapeKey::rot}, {"sx", &ShapeKey::sx}, {"sy", &ShapeKey::sy},
-    {"px", &ShapeKey::px},   {"py", &ShapeKey::py},
+    {"px", &ShapeKey::px},       {"py", &ShapeKey::py},
 };
 
 const Channel* channel(const std::string& name) {
@@ -66,10 +68,10 @@ bool channelValue(const std::string& name, const json& v, float& out, std::strin
     return true;
 }
 
-// Reads "keys": each key repeats what it does not name from the key before. `kind` says what
-// the keys belong to, for the message about unknown names.
-bool readKeys(const json& v, const std::string& where, std::vector<ShapeKey>& keys, const ShapeKey& initial,
-              std::vector<std::string>& errors) {
+} // namespace
+
+bool readKeys(const json& v, const std::string& where, const ShapeKey& initial, std::vector<ShapeKey>& keys,
+              std::vector<std::string>& errors, const ExtraKey& extra) {
     if (!v.is_array() || v.empty()) {
         errors.push_back(where + ": \"keys\" must be a non-empty array of keys");
         return false;
@@ -98,16 +100,20 @@ bool readKeys(const json& v, const std::string& where, std::vector<ShapeKey>& ke
             }
             const Channel* c = channel(kk);
             if (!c) {
-                errors.push_back(at + ": unknown \"" + kk + "\"");
+                if (!extra || !extra(keys.size(), kk, kv, at))
+                    errors.push_back(at + ": unknown \"" + kk + "\"");
                 continue;
             }
-            if (!channelValue(kk, kv, sk.*(c->field), error)) errors.push_back(at + ": \"" + kk + "\" " + error);
+            if (!channelValue(kk, kv, sk.*(c->field), error))
+                errors.push_back(at + ": \"" + kk + "\" " + error);
         }
         keys.push_back(sk);
         prev = sk;
     }
     return errors.size() == before;
 }
+
+namespace {
 
 // A pivot named on a later key only: the keys before it keep the middle of their own box.
 void settlePivots(std::vector<ShapeKey>& keys) {
@@ -172,16 +178,19 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
         return false;
     }
     static const std::map<std::string, ShapeType> types = {
-        {"rect", ShapeType::Rect},     {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
-        {"poly", ShapeType::Polygon},  {"text", ShapeType::Text},       {"figure", ShapeType::Figure},
-        {"path", ShapeType::Path},     {"group", ShapeType::Group},     {"symbol", ShapeType::Symbol}};
+        {"rect", ShapeType::Rect},    {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
+        {"poly", ShapeType::Polygon}, {"text", ShapeType::Text},       {"figure", ShapeType::Figure},
+        {"path", ShapeType::Path},    {"group", ShapeType::Group},     {"symbol", ShapeType::Symbol}};
     if (!s.contains("type") || !s["type"].is_string() || !types.count(s["type"].get<std::string>())) {
-        error(where + ": \"type\" must be one of rect, ellipse, line, poly, text, figure, path, group, symbol");
+        error(where +
+              ": \"type\" must be one of rect, ellipse, line, poly, text, figure, path, group, symbol");
         return false;
     }
     sh.type = types.at(s["type"].get<std::string>());
+    std::optional<FigureReader> figure;
+    if (sh.type == ShapeType::Figure) figure.emplace(cx, where);
     ShapeKey still;
-    bool hasStill = false;
+    const json* keys = nullptr;
     std::string symbolName;
     for (auto& [k, v] : s.items()) {
         bool ok = true;
@@ -254,26 +263,28 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
             ok = v.is_number_integer() && v.get<int>() >= 1 && (sh.start = v.get<int>(), true);
         } else if (const Channel* c = channel(k)) {
             std::string err;
-            if (channelValue(k, v, still.*(c->field), err))
-                hasStill = true;
-            else
-                error(where + ": \"" + k + "\" " + err);
+            if (!channelValue(k, v, still.*(c->field), err)) error(where + ": \"" + k + "\" " + err);
         } else if (k == "keys") {
-            readKeys(v, where, sh.keys, ShapeKey{}, *cx.errors);
+            keys = &v; // read once the values that start them are known
+        } else if (figure && figure->shapeKey(k, v)) {
         } else {
             error(where + ": unknown key \"" + k + "\"");
             continue;
         }
         if (!ok) error(where + ": bad value for \"" + k + "\"");
     }
-    if (hasStill && !sh.keys.empty()) error(where + ": give either x/y/w/h or keys, not both");
+    // Values on the shape itself stand for the whole time, or start its keys.
+    if (keys) readKeys(*keys, where, still, sh.keys, *cx.errors, figure ? figure->keyReader() : ExtraKey{});
     if (sh.keys.empty()) sh.keys.push_back(still);
     settlePivots(sh.keys);
-    if (sh.first < 1 || sh.first > sh.last) error(where + ": first and last must be frames from 1, first up to last");
+    if (figure) figure->finish(sh);
+    if (sh.first < 1 || sh.first > sh.last)
+        error(where + ": first and last must be frames from 1, first up to last");
     if (sh.type == ShapeType::Polygon && sh.points.empty()) error(where + ": a poly needs points");
     if (sh.type == ShapeType::Text && sh.text.empty()) error(where + ": a text shape needs text");
     if (sh.type == ShapeType::Text && !s.contains("align")) sh.style.align = Align::Center;
-    if (sh.type == ShapeType::Path && !s.contains("d")) error(where + ": a path needs \"d\", its SVG path data");
+    if (sh.type == ShapeType::Path && !s.contains("d"))
+        error(where + ": a path needs \"d\", its SVG path data");
     if (sh.type == ShapeType::Group && !s.contains("art")) error(where + ": a group needs \"art\"");
     if (sh.type == ShapeType::Symbol) {
         if (symbolName.empty()) {
@@ -295,32 +306,38 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
 
 bool readPlacementMotion(Placement& pl, const std::string& k, const json& v, const std::string& where,
                          std::vector<std::string>& errors) {
-    if (k == "keys") {
-        readKeys(v, where, pl.keys, ShapeKey{}, errors);
-        return true;
-    }
-    float* field = k == "rot" ? &pl.rot : k == "px" ? &pl.px : k == "py" ? &pl.py : k == "alpha" ? &pl.alpha : nullptr;
+    if (k == "keys") return true; // read by finishPlacementMotion, once the values that start them are known
+    float* field = k == "rot"     ? &pl.rot
+                   : k == "px"    ? &pl.px
+                   : k == "py"    ? &pl.py
+                   : k == "alpha" ? &pl.alpha
+                                  : nullptr;
     if (!field) return false;
     std::string err;
     if (!channelValue(k, v, *field, err)) errors.push_back(where + ": \"" + k + "\" " + err);
     return true;
 }
 
-void finishPlacementMotion(Placement& pl, const json& p, const std::string& where, std::vector<std::string>& errors) {
-    if (pl.keys.empty()) {
-        // x, y, sx and sy are already in `at`; rot turns it about the pivot.
+void finishPlacementMotion(Placement& pl, const json& p, const std::string& where,
+                           std::vector<std::string>& errors) {
+    // x, y, sx and sy are already in `at`; rot turns it about the pivot.
+    if (!p.contains("keys")) {
         pl.at = Transform::place(pl.at.tx, pl.at.ty, pl.rot, pl.at.a, pl.at.d, pl.px, pl.py);
         return;
     }
-    for (const char* still : {"x", "y", "sx", "sy", "rot", "px", "py", "alpha"})
-        if (p.contains(still)) {
-            errors.push_back(where + ": give either x/y/sx/sy/rot/px/py/alpha or keys, not both");
-            break;
-        }
-    // A placement has no box: its pivot is its origin unless a key says otherwise.
-    for (ShapeKey& k : pl.keys) {
-        if (std::isnan(k.px)) k.px = 0;
-        if (std::isnan(k.py)) k.py = 0;
+    ShapeKey first;
+    first.x = pl.at.tx;
+    first.y = pl.at.ty;
+    first.sx = pl.at.a;
+    first.sy = pl.at.d;
+    first.rot = pl.rot;
+    first.px = pl.px; // a placement has no box: its pivot is its origin unless it says otherwise
+    first.py = pl.py;
+    first.alpha = pl.alpha;
+    readKeys(p["keys"], where, first, pl.keys, errors);
+    if (pl.keys.empty()) {
+        pl.at = Transform::place(pl.at.tx, pl.at.ty, pl.rot, pl.at.a, pl.at.d, pl.px, pl.py);
+        return;
     }
     pl.at = keyTransform(pl.keys.front());
     pl.alpha = pl.keys.front().alpha;

@@ -2,6 +2,7 @@
 
 #include "content/sounds.h"
 #include "content/art_reader.h"
+#include "content/figure_reader.h"
 #include "content/values.h"
 
 #include <algorithm>
@@ -78,6 +79,22 @@ class Loader {
                     m_raw[name] = Raw{clip, file, {}, {}};
                     m_order.push_back(name);
                 }
+            } else if (key == "poses" || key == "characters") {
+                auto& table = key == "poses" ? m_rawPoses : m_rawCharacters;
+                const char* what = key == "poses" ? "pose" : "character";
+                if (!val.is_object()) {
+                    error(file + ": \"" + key + "\" must be an object of " + what + " name to " + what);
+                    continue;
+                }
+                for (auto& [name, item] : val.items()) {
+                    if (table.count(name)) {
+                        error(file + ": " + what + " " + name + ": defined again (first in " +
+                              table[name].file + ")");
+                        continue;
+                    }
+                    table[name] = Raw{item, file, {}, {}};
+                    (key == "poses" ? m_poseOrder : m_characterOrder).push_back(name);
+                }
             } else if (key == "symbols") {
                 if (!val.is_object()) {
                     error(file + ": \"symbols\" must be an object of symbol name to symbol");
@@ -85,8 +102,8 @@ class Loader {
                 }
                 for (auto& [name, sym] : val.items()) {
                     if (m_rawSymbols.count(name)) {
-                        error(file + ": symbol " + name + ": defined again (first in " + m_rawSymbols[name].file +
-                              ")");
+                        error(file + ": symbol " + name + ": defined again (first in " +
+                              m_rawSymbols[name].file + ")");
                         continue;
                     }
                     if (!sym.is_object()) {
@@ -132,9 +149,18 @@ class Loader {
                     dst.push_back({&item, &file});
             }
         }
+        // Every pose, character and symbol is checked, used or not.
+        for (auto& name : m_poseOrder) {
+            std::string err;
+            pose(name, err);
+        }
+        for (auto& name : m_characterOrder) {
+            std::string err;
+            character(name, err);
+        }
         for (auto& name : m_symbolOrder) {
             std::string err;
-            symbol(name, err); // every symbol is checked, placed or not
+            symbol(name, err);
         }
         for (auto& name : m_order) {
             ClipDef def;
@@ -168,7 +194,8 @@ class Loader {
     void readTranslations(const std::string& file, const json& t) {
         const std::string where = file + ": translations";
         if (!t.is_object() || !t.contains("sources") || !t["sources"].is_array())
-            return error(where + ": must be an object with \"sources\", the texts, and one list per language");
+            return error(where +
+                         ": must be an object with \"sources\", the texts, and one list per language");
         const json& sources = t["sources"];
         for (const json& s : sources)
             if (!s.is_string() || s.get_ref<const std::string&>().empty())
@@ -180,8 +207,8 @@ class Loader {
                 continue;
             }
             if (!texts.is_array() || texts.size() != sources.size()) {
-                error(where + ": " + lang + ": must list one text per source (" + std::to_string(sources.size()) +
-                      ")");
+                error(where + ": " + lang + ": must list one text per source (" +
+                      std::to_string(sources.size()) + ")");
                 continue;
             }
             for (size_t i = 0; i < texts.size(); ++i) {
@@ -190,7 +217,8 @@ class Loader {
                     continue;
                 }
                 const std::string& text = texts[i].get_ref<const std::string&>();
-                if (!text.empty()) m_out.translations.add(lang, sources[i].get_ref<const std::string&>(), text);
+                if (!text.empty())
+                    m_out.translations.add(lang, sources[i].get_ref<const std::string&>(), text);
             }
         }
     }
@@ -390,7 +418,8 @@ class Loader {
     void readShape(ClipDef& def, const json& s, const std::string& file, size_t index) {
         ArtContext cx = artContext();
         Shape sh;
-        if (content::readShape(cx, s, file + ": clip " + def.name + ": art[" + std::to_string(index) + "]", sh))
+        if (content::readShape(cx, s, file + ": clip " + def.name + ": art[" + std::to_string(index) + "]",
+                               sh))
             def.art.push_back(std::move(sh));
     }
 
@@ -398,7 +427,69 @@ class Loader {
         ArtContext cx;
         cx.errors = &errors;
         cx.symbol = [this](const std::string& name, std::string& err) { return symbol(name, err); };
+        cx.pose = [this](const std::string& name, std::string& err) { return pose(name, err); };
+        cx.character = [this](const std::string& name, std::string& err) { return character(name, err); };
         return cx;
+    }
+
+    // Poses and characters are built when first named, as symbols are.
+    const RigPose* pose(const std::string& name, std::string& err) {
+        auto it = m_rawPoses.find(name);
+        if (it == m_rawPoses.end()) {
+            if (const RigPose* p = m_out.pose(name)) return p;
+            err = "is not defined";
+            return nullptr;
+        }
+        if (auto done = m_poses.find(name); done != m_poses.end()) return done->second;
+        if (!guard("pose " + name, "pose", err)) return nullptr;
+        auto def = std::make_shared<RigPose>();
+        ArtContext cx = artContext();
+        size_t before = errors.size();
+        readPose(cx, name, it->second.obj, it->second.file + ": pose " + name, *def);
+        return m_poses[name] = finishBuilding("pose " + name, errors.size() == before, err)
+                                   ? m_out.addPose(def)
+                                   : nullptr;
+    }
+
+    const CharacterDef* character(const std::string& name, std::string& err) {
+        auto it = m_rawCharacters.find(name);
+        if (it == m_rawCharacters.end()) {
+            err = "is not defined";
+            return nullptr;
+        }
+        if (auto done = m_characters.find(name); done != m_characters.end()) return done->second;
+        if (!guard("character " + name, "character", err)) return nullptr;
+        auto def = std::make_shared<CharacterDef>();
+        ArtContext cx = artContext();
+        size_t before = errors.size();
+        readCharacter(cx, name, it->second.obj, it->second.file + ": character " + name, *def);
+        return m_characters[name] = finishBuilding("character " + name, errors.size() == before, err)
+                                        ? m_out.addCharacter(def)
+                                        : nullptr;
+    }
+
+    // Starts building a named definition; false (with `err`) when it is already being built,
+    // which means it names itself, or has failed before.
+    bool guard(const std::string& name, const char* what, std::string& err) {
+        if (m_building.count(name)) {
+            err = std::string("names itself (through its own ") + what + ")";
+            return false;
+        }
+        if (m_failed.count(name)) {
+            err = "has mistakes of its own";
+            return false;
+        }
+        m_building.insert(name);
+        return true;
+    }
+
+    bool finishBuilding(const std::string& name, bool ok, std::string& err) {
+        m_building.erase(name);
+        if (!ok) {
+            m_failed.insert(name);
+            err = "has mistakes of its own";
+        }
+        return ok;
     }
 
     // Symbols are built when first named, so one may place another defined in any file.
@@ -450,8 +541,10 @@ class Loader {
     ContentLibrary& m_out;
     SoundReader m_sounds;
     std::map<std::string, Raw> m_raw;
-    std::map<std::string, Raw> m_rawSymbols;
-    std::vector<std::string> m_symbolOrder;
+    std::map<std::string, Raw> m_rawSymbols, m_rawPoses, m_rawCharacters;
+    std::vector<std::string> m_symbolOrder, m_poseOrder, m_characterOrder;
+    std::map<std::string, const RigPose*> m_poses;
+    std::map<std::string, const CharacterDef*> m_characters;
     std::set<std::string> m_building, m_failed;
     std::vector<std::string> m_order;
     struct Ext {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/keys.h"
+#include "runtime/rig.h"
 
 namespace mg {
 
@@ -12,73 +13,6 @@ namespace {
 Color withAlpha(Color c, float alpha) {
     c.a = static_cast<uint8_t>(std::clamp(c.a * alpha, 0.0f, 255.0f));
     return c;
-}
-
-// A stick figure in the box (0, 0, w, h) of `t`, feet on the bottom edge. The frame animates
-// walking.
-void figure(Painter& painter, const Transform& t, const Shape& s, const ShapeKey& k, int frame, float alpha) {
-    Color c = withAlpha(s.stroke.a ? s.stroke : Color{20, 20, 20, 255}, alpha);
-    float h = k.h > 0 ? k.h : 120, w = k.w > 0 ? k.w : h * 0.5f;
-    float cx = w / 2, foot = h;
-    StrokeStyle st;
-    st.width = s.strokeWidth > 0 ? s.strokeWidth : std::max(2.0f, h / 30);
-    float lw = st.width;
-    float head = h * 0.11f;
-    const std::string& pose = s.pose;
-    bool swing = (frame / 4) % 2 == 0;
-    auto line = [&](float x1, float y1, float x2, float y2) { painter.line(x1, y1, x2, y2, t, c, st); };
-
-    if (pose == "lie") {
-        float y = foot - head;
-        painter.ellipse(0, y - head, 2 * head, 2 * head, t, Color{0, 0, 0, 0}, c, lw);
-        float bx = 2 * head;
-        line(bx, y, bx + h * 0.45f, y);
-        line(bx + h * 0.45f, y, bx + h * 0.8f, y - head * 0.6f);
-        line(bx + h * 0.45f, y, bx + h * 0.8f, y + head * 0.4f);
-        line(bx + h * 0.15f, y, bx + h * 0.3f, y - head);
-        return;
-    }
-
-    float crouch = (pose == "sneak" || pose == "sit") ? 0.8f : 1.0f;
-    float hip = foot - h * 0.42f * crouch;
-    float neck = hip - h * 0.33f;
-    float headCy = neck - head;
-    float lean = (pose == "run") ? h * 0.08f : (pose == "fall" ? h * 0.2f : (pose == "sneak" ? h * 0.1f : 0));
-
-    painter.ellipse(cx + lean - head, headCy - head, 2 * head, 2 * head, t,
-                    Color{255, 255, 255, static_cast<uint8_t>(255 * std::clamp(alpha, 0.0f, 1.0f))}, c, lw);
-    line(cx + lean, neck, cx, hip); // body
-
-    float arm = h * 0.28f, leg = h * 0.42f * crouch;
-    float shoulder = neck + h * 0.05f;
-    if (pose == "cheer" || pose == "jump") {
-        line(cx + lean, shoulder, cx - arm * 0.6f, shoulder - arm * 0.8f);
-        line(cx + lean, shoulder, cx + arm * 0.6f, shoulder - arm * 0.8f);
-    } else if (pose == "point") {
-        line(cx + lean, shoulder, cx + arm, shoulder - arm * 0.1f);
-        line(cx + lean, shoulder, cx - arm * 0.3f, shoulder + arm * 0.8f);
-    } else if (pose == "fall") {
-        line(cx + lean, shoulder, cx + lean + arm, shoulder - arm * 0.7f);
-        line(cx + lean, shoulder, cx + lean - arm * 0.4f, shoulder - arm * 0.9f);
-    } else {
-        float sw = (pose == "walk" || pose == "run" || pose == "sneak") ? (swing ? 0.5f : -0.5f) : 0.25f;
-        line(cx + lean, shoulder, cx + lean + arm * sw, shoulder + arm * 0.85f);
-        line(cx + lean, shoulder, cx + lean - arm * sw, shoulder + arm * 0.85f);
-    }
-    if (pose == "sit") {
-        line(cx, hip, cx + leg * 0.7f, hip);
-        line(cx + leg * 0.7f, hip, cx + leg * 0.7f, foot);
-    } else if (pose == "jump") {
-        line(cx, hip, cx - leg * 0.5f, hip + leg * 0.5f);
-        line(cx - leg * 0.5f, hip + leg * 0.5f, cx - leg * 0.1f, foot - leg * 0.1f);
-        line(cx, hip, cx + leg * 0.5f, hip + leg * 0.5f);
-        line(cx + leg * 0.5f, hip + leg * 0.5f, cx + leg * 0.2f, foot - leg * 0.1f);
-    } else {
-        float stride = (pose == "walk" || pose == "sneak") ? 0.35f : (pose == "run" ? 0.6f : 0.25f);
-        float s1 = (pose == "walk" || pose == "run" || pose == "sneak") ? (swing ? stride : -stride) : stride;
-        line(cx, hip, cx + leg * s1, foot);
-        line(cx, hip, cx - leg * s1, foot);
-    }
 }
 
 } // namespace
@@ -130,7 +64,7 @@ void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, 
         break;
     }
     case ShapeType::Figure:
-        figure(painter, m, s, k, frame, alpha);
+        drawFigure(painter, s, k, frame, m, alpha);
         break;
     case ShapeType::Group:
         drawArt(painter, s.children, frame, m, alpha);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/keys.h"
+#include "runtime/rig.h"
 
 namespace mg {
 
@@ -76,6 +77,28 @@ const SymbolDef* ContentLibrary::addSymbol(SymbolDef def) {
     auto p = std::make_shared<const SymbolDef>(std::move(def));
     m_symbols[name] = p;
     return p.get();
+}
+
+const RigPose* ContentLibrary::pose(const std::string& name) const {
+    auto it = m_poses.find(name);
+    return it != m_poses.end() ? it->second.get() : builtinPose(name);
+}
+
+const RigPose* ContentLibrary::addPose(std::shared_ptr<const RigPose> pose) {
+    const RigPose* p = pose.get();
+    m_poses[pose->name] = std::move(pose);
+    return p;
+}
+
+const CharacterDef* ContentLibrary::character(const std::string& name) const {
+    auto it = m_characters.find(name);
+    return it == m_characters.end() ? nullptr : it->second.get();
+}
+
+const CharacterDef* ContentLibrary::addCharacter(std::shared_ptr<const CharacterDef> character) {
+    const CharacterDef* c = character.get();
+    m_characters[character->name] = std::move(character);
+    return c;
 }
 
 } // namespace mg

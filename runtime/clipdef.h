@@ -87,6 +87,9 @@ enum class LineJoin : uint8_t { Round, Miter, Bevel };
 enum class SymbolPlay : uint8_t { Loop, Once, Single };
 
 struct SymbolDef;
+struct FigureDef;
+struct RigPose;
+struct CharacterDef;
 
 struct Shape {
     ShapeType type = ShapeType::Rect;
@@ -101,7 +104,8 @@ struct Shape {
     std::vector<float> points;                // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
     std::string text;                         // Text
     TextStyle style;                          // Text
-    std::string pose;                         // Figure: stand, walk, run, jump, fall, cheer, sit, lie
+    std::string pose;                         // Figure: the pose named on the shape itself
+    std::shared_ptr<const FigureDef> figure;  // Figure: its rig keys, face and parts
     std::shared_ptr<const PathGeometry> path; // Path: flattened outline, relative to (x, y)
     std::vector<Shape> children;              // Group: its art, in its own coordinates
     const SymbolDef* symbol = nullptr;        // Symbol: the art it places
@@ -150,6 +154,11 @@ class ContentLibrary {
     void addSound(SoundDef def);
     // The symbol stays at the address returned for as long as the library lives.
     const SymbolDef* addSymbol(SymbolDef def);
+    // A pose of the content, else one of the rig's own; null when neither has the name.
+    const RigPose* pose(const std::string& name) const;
+    const RigPose* addPose(std::shared_ptr<const RigPose> pose);
+    const CharacterDef* character(const std::string& name) const;
+    const CharacterDef* addCharacter(std::shared_ptr<const CharacterDef> character);
     const std::map<std::string, std::shared_ptr<const ClipDef>>& clips() const { return m_clips; }
     const std::map<std::string, SoundDef>& sounds() const { return m_sounds; }
     std::map<std::string, SoundDef>& mutableSounds() { return m_sounds; } // the loader's, to resolve names
@@ -166,6 +175,8 @@ class ContentLibrary {
     std::map<std::string, std::shared_ptr<const ClipDef>> m_clips;
     std::map<std::string, SoundDef> m_sounds;
     std::map<std::string, std::shared_ptr<const SymbolDef>> m_symbols;
+    std::map<std::string, std::shared_ptr<const RigPose>> m_poses;
+    std::map<std::string, std::shared_ptr<const CharacterDef>> m_characters;
 };
 
 } // namespace mg

@@ -8,17 +8,26 @@ namespace {
 float lerp(float a, float b, float u) { return a + (b - a) * u; }
 } // namespace
 
-ShapeKey interpolate(const std::vector<ShapeKey>& keys, int frame) {
-    if (keys.empty()) return {};
-    if (frame <= keys.front().frame) return keys.front();
-    if (frame >= keys.back().frame) return keys.back();
+KeySpan keySpan(const std::vector<ShapeKey>& keys, int frame) {
+    if (keys.empty() || frame <= keys.front().frame) return {};
+    if (frame >= keys.back().frame) return {keys.size() - 1, keys.size() - 1, 1};
     size_t i = 1;
     while (i + 1 < keys.size() && frame > keys[i].frame)
         ++i;
     const ShapeKey& a = keys[i - 1];
     const ShapeKey& b = keys[i];
     float u = b.frame == a.frame ? 1.0f : float(frame - a.frame) / float(b.frame - a.frame);
-    u = a.ease.apply(u);
+    return {i - 1, i, a.ease.apply(u)};
+}
+
+ShapeKey interpolate(const std::vector<ShapeKey>& keys, int frame) {
+    if (keys.empty()) return {};
+    if (frame <= keys.front().frame) return keys.front();
+    if (frame >= keys.back().frame) return keys.back();
+    KeySpan span = keySpan(keys, frame);
+    const ShapeKey& a = keys[span.from];
+    const ShapeKey& b = keys[span.to];
+    float u = span.u;
     ShapeKey k;
     k.frame = frame;
     k.x = lerp(a.x, b.x, u);

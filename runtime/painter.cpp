@@ -154,7 +154,21 @@ void Painter::fillPath(const PathGeometry& g, const Transform& t, Color fill) {
 void Painter::strokePolyline(const float* xy, int count, bool closed, const Transform& t, Color color,
                              const StrokeStyle& style) {
     if (color.a == 0 || !(style.width > 0) || count < 1) return;
-    if (m_legacy) return legacyLines(xy, count, closed, t, color, style.width);
+    beginStrokes(color);
+    addStroke(xy, count, closed, t, style);
+    endStrokes();
+}
+
+void Painter::beginStrokes(Color color) {
+    m_strokeColor = color;
+    m_stroking = color.a != 0;
+    if (m_stroking && !m_legacy) beginItem(color);
+}
+
+void Painter::addStroke(const float* xy, int count, bool closed, const Transform& t,
+                        const StrokeStyle& style) {
+    if (!m_stroking || !(style.width > 0) || count < 1) return;
+    if (m_legacy) return legacyLines(xy, count, closed, t, m_strokeColor, style.width);
     // Mapped to the stage first, so joins and caps are round on screen whatever the transform.
     m_stage.clear();
     for (int i = 0; i < count; ++i) {
@@ -169,9 +183,12 @@ void Painter::strokePolyline(const float* xy, int count, bool closed, const Tran
     if (closed && n > 1 && std::fabs(m_stage[0] - m_stage[2 * n - 2]) < 1e-3f &&
         std::fabs(m_stage[1] - m_stage[2 * n - 1]) < 1e-3f)
         --n;
-    beginItem(color);
     strokeStage(m_stage.data(), n, closed, style.width * t.scaleFactor() / 2, style);
-    endItem();
+}
+
+void Painter::endStrokes() {
+    if (m_stroking && !m_legacy) endItem();
+    m_stroking = false;
 }
 
 void Painter::strokePath(const PathGeometry& g, const Transform& t, Color color, const StrokeStyle& style) {
@@ -300,10 +317,10 @@ void Painter::rect(float x, float y, float w, float h, const Transform& t, Color
     if (m_legacy && t.axisAligned()) {
         DrawItem d;
         d.op = DrawOp::Rect;
-        d.x = t.mapX(x);
-        d.y = t.mapY(y);
-        d.w = w * t.a;
-        d.h = h * t.d;
+        d.x = std::min(t.mapX(x), t.mapX(x + w));
+        d.y = std::min(t.mapY(y), t.mapY(y + h));
+        d.w = std::fabs(w * t.a);
+        d.h = std::fabs(h * t.d);
         d.fill = fill;
         d.stroke = stroke;
         d.strokeWidth = stroke.a ? style.width * std::fabs(t.a) : 0;
@@ -320,10 +337,10 @@ void Painter::ellipse(float x, float y, float w, float h, const Transform& t, Co
     if (m_legacy && t.axisAligned()) {
         DrawItem d;
         d.op = DrawOp::Ellipse;
-        d.x = t.mapX(x);
-        d.y = t.mapY(y);
-        d.w = w * t.a;
-        d.h = h * t.d;
+        d.x = std::min(t.mapX(x), t.mapX(x + w));
+        d.y = std::min(t.mapY(y), t.mapY(y + h));
+        d.w = std::fabs(w * t.a);
+        d.h = std::fabs(h * t.d);
         d.fill = fill;
         d.stroke = stroke;
         d.strokeWidth = stroke.a ? strokeWidth * std::fabs(t.a) : 0;

@@ -29,6 +29,10 @@ class Painter {
     // A polyline (x y pairs) in local coordinates, stroked; closed joins its ends.
     void strokePolyline(const float* xy, int count, bool closed, const Transform& t, Color color,
                         const StrokeStyle& style);
+    // Several strokes of one colour as one Path item: begun, added to, ended.
+    void beginStrokes(Color color);
+    void addStroke(const float* xy, int count, bool closed, const Transform& t, const StrokeStyle& style);
+    void endStrokes();
     void fillPath(const PathGeometry& g, const Transform& t, Color fill);
     void strokePath(const PathGeometry& g, const Transform& t, Color color, const StrokeStyle& style);
     void rect(float x, float y, float w, float h, const Transform& t, Color fill, Color stroke,
@@ -59,6 +63,8 @@ class Painter {
 
     DrawList* m_out = nullptr;
     bool m_legacy = true;
+    Color m_strokeColor;
+    bool m_stroking = false;
     DrawItem* m_item = nullptr;
     size_t m_itemIndex = 0;
     std::vector<float> m_pts;   // the contour being built, stage coordinates

@@ -6,6 +6,7 @@
 
 #include "content/loader.h"
 #include "runtime/pathdata.h"
+#include "runtime/rig.h"
 
 using namespace mg;
 
@@ -231,9 +232,33 @@ TEST(ArtLoader, MistakesAreNamedWithFileShapeFrameAndKey) {
         {"symbol keys on another shape",
          clip(R"({"type": "rect", "play": "loop"})"),
          {"art[0]", "belong to symbol shapes"}},
-        {"placement with both",
-         R"({"clips": {"Root": {"frames": 5, "children": [{"depth": 1, "name": "b", "button": [0,0,5,5], "x": 3, "keys": [{"f": 1}]}]}}})",
-         {"clip Root", "instance \"b\"", "either", "or keys"}},
+        {"unknown pose",
+         clip(R"({"type": "figure", "keys": [{"f": 1}, {"f": 6, "pose": "dance"}]})"),
+         {"art[0]", "key at frame 6", "pose \"dance\"", "not defined", "stand, walk"}},
+        {"unknown face",
+         clip(R"({"type": "figure", "face": "grumpy"})"),
+         {"art[0]", "\"face\"", "neutral, happy"}},
+        {"not a bone",
+         clip(R"({"type": "figure", "keys": [{"f": 2, "elbow": 30}]})"),
+         {"key at frame 2", "unknown \"elbow\""}},
+        {"squash out of range",
+         clip(R"({"type": "figure", "keys": [{"f": 3, "squash": 0}]})"),
+         {"key at frame 3", "\"squash\"", "between 0.1 and 10"}},
+        {"undefined character",
+         clip(R"({"type": "figure", "character": "pirate"})"),
+         {"art[0]", "character pirate", "not defined"}},
+        {"part on no bone",
+         R"({"symbols": {"S": {}}, "clips": {"Root": {"frames": 1, "art": [{"type": "figure", "wear": [{"bone": "tail", "symbol": "S"}]}]}}})",
+         {"art[0]: wear[0]", "\"tail\" is not a bone"}},
+        {"pose with a stray bone",
+         R"({"poses": {"kick": {"base": "stand", "knee": 40}}, "clips": {"Root": {"frames": 1}}})",
+         {"a.json", "pose kick", "\"knee\" is not a bone"}},
+        {"cycle keys out of order",
+         R"({"poses": {"hop": {"cycle": 6, "keys": [{"f": 1}, {"f": 8, "torso": 3}]}}, "clips": {"Root": {"frames": 1}}})",
+         {"pose hop", "key at frame 8", "from 1 to the cycle's 6"}},
+        {"figure keys on a rect",
+         clip(R"({"type": "rect", "face": "happy"})"),
+         {"art[0]", "unknown key \"face\""}},
         {"placement key mistake",
          R"({"clips": {"Root": {"frames": 5, "children": [{"depth": 1, "name": "b", "button": [0,0,5,5], "keys": [{"f": 2, "rot": "x"}]}]}}})",
          {"instance \"b\"", "key at frame 2", "\"rot\""}},
@@ -242,6 +267,31 @@ TEST(ArtLoader, MistakesAreNamedWithFileShapeFrameAndKey) {
         auto errs = loadErrors(c.json);
         EXPECT_TRUE(anyContains(errs, c.parts)) << c.what << ":\n" << joined(errs);
     }
+}
+
+TEST(ArtLoader, PosesAndCharactersOfTheContent) {
+    ContentLibrary lib;
+    auto errs = loadErrors(R"({
+        "poses": {"kick": {"base": "stand", "upperLegFront": 80},
+                  "hop": {"cycle": 6, "keys": [{"f": 1, "torso": 5}, {"f": 4, "torso": -5}]}},
+        "characters": {"ghost": {"stroke": "#aaaaaa", "face": "scared", "blink": true}},
+        "clips": {"Root": {"frames": 5, "art": [{"type": "figure", "character": "ghost", "pose": "kick", "keys": [{"f": 1}, {"f": 3, "pose": "hop", "face": "pain"}]}]}}})",
+                           &lib);
+    ASSERT_TRUE(errs.empty()) << joined(errs);
+    const RigPose* kick = lib.pose("kick");
+    ASSERT_NE(kick, nullptr);
+    EXPECT_EQ(kick->at(1)[size_t(Bone::UpperLegFront)], 80);
+    EXPECT_EQ(kick->at(1)[size_t(Bone::UpperArmFront)],
+              builtinPose("stand")->at(1)[size_t(Bone::UpperArmFront)])
+        << "a pose starts from its base";
+    EXPECT_NEAR(lib.pose("hop")->at(7)[size_t(Bone::Torso)], 5, 1e-4) << "a cycle comes round";
+    const Shape& fig = lib.clip("Root")->art[0];
+    ASSERT_TRUE(fig.figure);
+    EXPECT_EQ(fig.figure->keys[0].pose, kick);
+    EXPECT_EQ(fig.figure->keys[0].face, Face::Scared) << "the character's face";
+    EXPECT_EQ(fig.figure->keys[1].face, Face::Pain);
+    EXPECT_TRUE(fig.figure->blink);
+    EXPECT_EQ(fig.stroke, (Color{0xaa, 0xaa, 0xaa, 255}));
 }
 
 // A clip with a mistake in its art is not loaded at all.

@@ -49,15 +49,26 @@ TEST(Easing, MatchesCssTimingFunctions) {
         float u, expect;
     } cases[] = {
         {"linear", 0.3f, 0.3f},
-        {"ease", 0.25f, 0.4085f},        {"ease", 0.5f, 0.8024f},        {"ease", 0.9f, 0.9943f},
-        {"ease-in", 0.25f, 0.0935f},     {"ease-in", 0.5f, 0.3154f},     {"ease-in", 0.9f, 0.8394f},
-        {"ease-out", 0.1f, 0.1606f},     {"ease-out", 0.5f, 0.6846f},    {"ease-out", 0.75f, 0.9065f},
-        {"ease-in-out", 0.25f, 0.1292f}, {"ease-in-out", 0.5f, 0.5f},    {"ease-in-out", 0.9f, 0.9803f},
+        {"ease", 0.25f, 0.4085f},
+        {"ease", 0.5f, 0.8024f},
+        {"ease", 0.9f, 0.9943f},
+        {"ease-in", 0.25f, 0.0935f},
+        {"ease-in", 0.5f, 0.3154f},
+        {"ease-in", 0.9f, 0.8394f},
+        {"ease-out", 0.1f, 0.1606f},
+        {"ease-out", 0.5f, 0.6846f},
+        {"ease-out", 0.75f, 0.9065f},
+        {"ease-in-out", 0.25f, 0.1292f},
+        {"ease-in-out", 0.5f, 0.5f},
+        {"ease-in-out", 0.9f, 0.9803f},
         {"cubic-bezier(0.34, 1.56, 0.64, 1)", 0.5f, 1.0874f}, // overshoots
         {"cubic-bezier(0.34,1.56,0.64,1)", 0.25f, 0.8163f},
-        {"step", 0.99f, 0},              {"step", 1, 1},
-        {"steps(4)", 0.3f, 0.25f},       {"steps(4, start)", 0.3f, 0.5f},
-        {"steps(3, jump-none)", 0.5f, 0.5f}, {"steps(3, jump-both)", 0.1f, 0.25f},
+        {"step", 0.99f, 0},
+        {"step", 1, 1},
+        {"steps(4)", 0.3f, 0.25f},
+        {"steps(4, start)", 0.3f, 0.5f},
+        {"steps(3, jump-none)", 0.5f, 0.5f},
+        {"steps(3, jump-both)", 0.1f, 0.25f},
         {"Ease-In-Out", 0.5f, 0.5f},
     };
     for (const Case& c : cases) {
@@ -74,12 +85,9 @@ TEST(Easing, MistakesSayWhatIsWrong) {
         const char* text;
         const char* says;
     } cases[] = {
-        {"bounce", "unknown easing \"bounce\""},
-        {"cubic-bezier(1.2, 0, 1, 1)", "between 0 and 1"},
-        {"cubic-bezier(0.2, 0, 1)", "four numbers"},
-        {"steps(0)", "whole number of steps"},
-        {"steps(2.5)", "whole number of steps"},
-        {"steps(3, middle)", "jump position"},
+        {"bounce", "unknown easing \"bounce\""},     {"cubic-bezier(1.2, 0, 1, 1)", "between 0 and 1"},
+        {"cubic-bezier(0.2, 0, 1)", "four numbers"}, {"steps(0)", "whole number of steps"},
+        {"steps(2.5)", "whole number of steps"},     {"steps(3, middle)", "jump position"},
         {"steps(1, jump-none)", "at least 2"},
     };
     for (const Case& c : cases) {
@@ -142,7 +150,9 @@ TEST(Painter, StrokesBecomeOutlinesWithTheirJoinsAndCaps) {
     struct Case {
         LineJoin join;
         LineCap cap;
-    } cases[] = {{LineJoin::Round, LineCap::Round}, {LineJoin::Bevel, LineCap::Butt}, {LineJoin::Miter, LineCap::Square}};
+    } cases[] = {{LineJoin::Round, LineCap::Round},
+                 {LineJoin::Bevel, LineCap::Butt},
+                 {LineJoin::Miter, LineCap::Square}};
     for (const Case& c : cases) {
         DrawList list;
         Painter painter;
@@ -165,7 +175,8 @@ TEST(Painter, StrokesBecomeOutlinesWithTheirJoinsAndCaps) {
                     dist = std::min(dist, distToSegment(x, y, pts[2 * i], pts[2 * i + 1], pts[2 * i + 2],
                                                         pts[2 * i + 3]));
                 bool in = winding(list, d, x + 200, y + 100) != 0;
-                bool nearEnd = std::hypot(x - pts[0], y - pts[1]) < 8 || std::hypot(x - pts[6], y - pts[7]) < 8;
+                bool nearEnd =
+                    std::hypot(x - pts[0], y - pts[1]) < 8 || std::hypot(x - pts[6], y - pts[7]) < 8;
                 bool nearCorner = std::hypot(x - 100, y) < 12 || std::hypot(x - 100, y - 80) < 12;
                 // The outline is the stroke to within flattening, except where a bevel cuts a
                 // corner, a miter or square cap adds one, or a butt cap stops short.
@@ -241,8 +252,8 @@ TEST(Symbols, PlayInStepWithTheirParent) {
         SymbolPlay play;
         int start, parentFrame, expect;
     } cases[] = {
-        {SymbolPlay::Loop, 1, 10, 1},  {SymbolPlay::Loop, 1, 13, 4},  {SymbolPlay::Loop, 1, 14, 1},
-        {SymbolPlay::Loop, 3, 12, 1},  {SymbolPlay::Once, 1, 20, 4},  {SymbolPlay::Once, 2, 11, 3},
+        {SymbolPlay::Loop, 1, 10, 1},   {SymbolPlay::Loop, 1, 13, 4}, {SymbolPlay::Loop, 1, 14, 1},
+        {SymbolPlay::Loop, 3, 12, 1},   {SymbolPlay::Once, 1, 20, 4}, {SymbolPlay::Once, 2, 11, 3},
         {SymbolPlay::Single, 3, 25, 3},
     };
     for (const Case& c : cases) {
@@ -261,9 +272,8 @@ struct Scene {
     NullPlatform platform;
     std::unique_ptr<Player> player;
     explicit Scene(const std::string& clips) {
-        auto r = content::loadTexts({{"index.json", R"({"stage": {"root": "Root"}, "files": ["a.json"]})"},
-                                     {"a.json", clips}},
-                                    lib);
+        auto r = content::loadTexts(
+            {{"index.json", R"({"stage": {"root": "Root"}, "files": ["a.json"]})"}, {"a.json", clips}}, lib);
         EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
         player = std::make_unique<Player>(platform, lib, reg);
         player->start();

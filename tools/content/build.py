@@ -55,21 +55,23 @@ def copied(sources, name, allowed):
 
 
 def library(sources):
-    """The shared cast and props: every clip and sound of content/src/lib/*.json, in one file."""
-    out = {"sounds": {}, "clips": {}}
+    """The shared cast and props: every sound, symbol, pose, character and clip of
+    content/src/lib/*.json, in one file."""
+    tables = ("sounds", "symbols", "poses", "characters", "clips")
+    out = {key: {} for key in tables}
     seen = {}
     for name in sources.list("lib"):
         rel = os.path.join("lib", name + ".json")
         obj = sources.read(rel)
         if obj is None:
             continue
-        check_keys(sources.problems, sources.rel(rel), obj, {"sounds", "clips"})
-        for key in ("sounds", "clips"):
+        check_keys(sources.problems, sources.rel(rel), obj, set(tables))
+        for key in tables:
             for item, value in obj.get(key, {}).items():
-                if item in seen:
-                    sources.problems.add(sources.rel(rel), f"{key}: {item} is defined in {seen[item]} already")
+                if (key, item) in seen:
+                    sources.problems.add(sources.rel(rel), f"{key}: {item} is defined in {seen[key, item]} already")
                     continue
-                seen[item] = sources.rel(rel)
+                seen[key, item] = sources.rel(rel)
                 out[key][item] = value
     return {k: v for k, v in out.items() if v} or None
 
