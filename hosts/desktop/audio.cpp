@@ -8,7 +8,6 @@ namespace mg::desktop {
 
 namespace {
 constexpr int kDeviceBuffer = 512; // samples: about 11 ms at 48 kHz
-constexpr double kPrepareMsPerFrame = 1.5; // the time a frame spends making effects ready
 } // namespace
 
 Audio::Audio() { setUpSoundFiles(m_engine.bank()); }
@@ -80,12 +79,6 @@ bool Audio::open() {
 bool Audio::poll() {
     if (m_state.load() != State::Open) return false;
     joinOpener();
-    const Uint64 start = SDL_GetPerformanceCounter(), budget = static_cast<Uint64>(
-        kPrepareMsPerFrame / 1000 * static_cast<double>(SDL_GetPerformanceFrequency()));
-    while (!m_toPrepare.empty() && SDL_GetPerformanceCounter() - start < budget) {
-        m_engine.bank().get(*m_toPrepare.back()); // the bank is the game thread's alone
-        m_toPrepare.pop_back();
-    }
     return true;
 }
 
@@ -93,19 +86,12 @@ void Audio::close() {
     joinOpener();
     bool wasOpen = m_state.load() == State::Open;
     m_state = State::Closed;
-    m_toPrepare.clear();
     if (!wasOpen) return;
     SDL_CloseAudioDevice(m_device);
     m_device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::lock_guard<std::mutex> hold(m_lock);
     m_engine.stopAll();
-}
-
-void Audio::prepare(const std::map<std::string, SoundDef>& sounds) {
-    m_toPrepare.clear();
-    for (auto& [name, def] : sounds)
-        if (def.kind != SoundKind::Music) m_toPrepare.push_back(&def);
 }
 
 void Audio::play(int channel, const SoundDef& sound) {

@@ -31,11 +31,10 @@ class Audio {
     bool open();
     // Closes the device; the game is silent from then on.
     void close();
-    // On the game's thread, once a frame: true when sound plays. Makes a few of the effects
-    // named by prepare() ready, so none is made the moment it is first played.
+    // On the game's thread: true when sound plays. An effect's samples are made the first time
+    // it plays (a few milliseconds at most, on the game's thread, never under the device's lock).
     bool poll();
     bool enabled() { return poll(); }
-    void prepare(const std::map<std::string, SoundDef>& sounds);
 
     void play(int channel, const SoundDef& sound);
     void playInterface(const SoundDef& sound);
@@ -62,7 +61,6 @@ class Audio {
     std::atomic<uint64_t> m_callbacks{0};
     std::mutex m_lock; // the engine, between the game's thread and the device's
     audio::Engine m_engine;
-    std::vector<const SoundDef*> m_toPrepare;
     double m_volume = 1;
 };
 

@@ -81,7 +81,6 @@ bool DesktopHost::open() {
             m_error += "\n  " + e;
         return false;
     }
-    m_audio.prepare(m_session->content().sounds());
     m_session->start();
     m_loop = std::make_unique<HostLoop>(*player(), nowMs(), false);
     m_loop->setRepaint([this](const DrawList& list) {

@@ -23,7 +23,6 @@ TEST(Audio, TheDevicePullsTheMixAndTheGameSteersIt) {
     ASSERT_TRUE(a.open());
     EXPECT_EQ(a.bufferSamples(), 512);
     SoundDef chime = tone("paintingpress", 880, 600), hum = tone("hum", 110, 2000);
-    a.prepare({{chime.name, chime}, {hum.name, hum}});
     a.play(1, chime);
     a.play(2, hum);
     a.play(3, chime); // the same sound again opens another channel
@@ -47,7 +46,6 @@ TEST(Audio, WithoutADeviceEverythingIsSilent) {
     EXPECT_FALSE(a.open());
     EXPECT_FALSE(a.enabled());
     SoundDef chime = tone("c", 880, 100);
-    a.prepare({{chime.name, chime}});
     a.play(1, chime);
     a.setVolume(1);
     a.stopAll();
