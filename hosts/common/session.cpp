@@ -7,7 +7,6 @@
 #include "content/loader.h"
 #include "content/validator.h"
 #include "scenes/game.h"
-#include "services/moxane.h"
 #include "services/services.h"
 
 namespace mg {
@@ -34,8 +33,8 @@ std::string defaultContentDir() {
 
 std::string hostUsage() {
     return "usage: marrowgate [--headless] [--data-dir DIR] [--device-lang CODE] [--os TEXT]\n"
-           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--size WxH]\n"
-           "                  [--audio-out FILE.wav]\n";
+           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--files-dir DIR]\n"
+           "                  [--size WxH] [--audio-out FILE.wav]\n";
 }
 
 HostOptions parseHostOptions(int argc, char** argv) {
@@ -65,6 +64,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
             o.contentDir = value("a folder");
         } else if (a == "--audio-out") {
             o.audioOut = value("a WAV file to write");
+        } else if (a == "--files-dir") {
+            o.filesDir = value("a folder");
         } else if (a == "--size") {
             std::string s = value("WIDTHxHEIGHT");
             int w = 0, h = 0;
@@ -130,7 +131,7 @@ void Session::end() {
     // The app is going either way (a cancelled exiting event only holds back a close the player
     // asked for); what was not flushed is written now.
     if (m_started && !m_player->shutdown()) m_player->stores().flushAllChanged();
-    MoxAne::resetProcessState();
+    endServices();
     m_comforts.reset();
     m_player.reset();
     StageHolder::set(nullptr);
