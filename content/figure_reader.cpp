@@ -152,11 +152,10 @@ bool readPose(ArtContext& cx, const std::string& name, const json& v, const std:
         return cx.errors->size() == before;
     }
     const json& c = v["cycle"];
-    if (!c.is_number_integer() || c.get<int>() < 2) {
-        cx.errors->push_back(where + ": \"cycle\" must be a whole number of frames from 2");
+    if (std::string why = whole(c, 2, kMaxFrame, out.cycle); !why.empty()) {
+        cx.errors->push_back(where + ": \"cycle\" " + why);
         return false;
     }
-    out.cycle = c.get<int>();
     if (!v.contains("keys") || !v["keys"].is_array() || v["keys"].empty()) {
         cx.errors->push_back(where + ": a cycle needs \"keys\": bone angles on frames from 1");
         return false;
@@ -171,7 +170,11 @@ bool readPose(ArtContext& cx, const std::string& name, const json& v, const std:
             cx.errors->push_back(where + ": each key needs a whole frame \"f\"");
             return false;
         }
-        int f = key["f"].get<int>();
+        int f = 0;
+        if (std::string why = whole(key["f"], 1, kMaxFrame, f); !why.empty()) {
+            cx.errors->push_back(where + ": key \"f\" " + why);
+            return false;
+        }
         std::string at = where + ": key at frame " + std::to_string(f);
         if (f <= lastFrame || f > out.cycle)
             cx.errors->push_back(at + ": keys go forward, from 1 to the cycle's " +

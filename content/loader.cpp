@@ -1,5 +1,6 @@
 #include "content/loader.h"
 
+#include "content/sounds.h"
 #include "content/art_reader.h"
 #include "content/figure_reader.h"
 #include "content/values.h"
@@ -21,46 +22,6 @@ using json = nlohmann::json;
 
 namespace {
 
-// Content is hand-written or generated, never deep; anything deeper is a mistake (and a copy of
-// it would recurse without end).
-constexpr int kMaxDepth = 128;
-constexpr long long kMaxSoundMs = 3600000;    // an hour
-
-// Builds the tree as nlohmann's own reader does, but stops at kMaxDepth and reports a problem
-// without throwing (the browser build runs with exceptions off).
-class BoundedReader : public nlohmann::detail::json_sax_dom_parser<json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<json>;
-
-  public:
-    explicit BoundedReader(json& out) : Base(out, false) {}
-    std::string problem;
-    bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
-    bool end_object() { return --m_depth, Base::end_object(); }
-    bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }
-    bool end_array() { return --m_depth, Base::end_array(); }
-    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& e) {
-        if (problem.empty()) problem = std::string("not valid JSON: ") + e.what();
-        return Base::parse_error(at, token, e);
-    }
-
-  private:
-    bool deeper() {
-        if (++m_depth <= kMaxDepth) return true;
-        problem = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return false;
-    }
-    int m_depth = 0;
-};
-
-// The text as JSON; on failure, empty and `problem` says why.
-std::optional<json> parseContent(const std::string& text, std::string& problem) {
-    json out;
-    BoundedReader reader(out);
-    if (json::sax_parse(text.begin(), text.end(), &reader) && problem.empty()) return out;
-    problem = reader.problem.empty() ? "not valid JSON" : reader.problem;
-    return std::nullopt;
-}
-
 // A placement or shape in the files, with the file it came from; both stay in the loader.
 struct Item {
     const json* j;
@@ -75,7 +36,8 @@ struct Raw {
 
 class Loader {
   public:
-    explicit Loader(ContentLibrary& out) : m_out(out) {}
+    Loader(ContentLibrary& out, SoundReader::AssetReader assets, std::string folder)
+        : m_out(out), m_sounds(out, errors, std::move(assets), std::move(folder)) {}
 
     void readFile(const std::string& file, const std::string& text, bool isIndex) {
         std::string problem;
@@ -95,7 +57,11 @@ class Loader {
             } else if (key == "files" && isIndex) {
                 // read by the caller
             } else if (key == "sounds") {
-                readSounds(file, val);
+                m_sounds.readSounds(file, val);
+            } else if (key == "music") {
+                m_sounds.readMusic(file, val);
+            } else if (key == "interface") {
+                m_sounds.readInterface(file, val);
             } else if (key == "translations") {
                 readTranslations(file, val);
             } else if (key == "clips") {
@@ -204,6 +170,7 @@ class Loader {
             std::set<std::string> seen;
             if (build(name, def, seen)) m_out.addClip(std::move(def));
         }
+        m_sounds.finish();
     }
 
     std::vector<std::string> errors;
@@ -222,45 +189,6 @@ class Loader {
                                  : m_out.frameRate) = f;
             else
                 error(file + ": stage: bad or unknown key \"" + k + "\"");
-        }
-    }
-
-    void readSounds(const std::string& file, const json& s) {
-        if (!s.is_object()) return error(file + ": \"sounds\" must be an object of export name to sound");
-        for (auto& [name, v] : s.items()) {
-            std::string where = file + ": sound " + name;
-            if (m_out.sound(name)) {
-                error(where + ": defined again");
-                continue;
-            }
-            if (!v.is_object()) {
-                error(where + ": must be an object");
-                continue;
-            }
-            SoundDef d;
-            d.name = name;
-            for (auto& [k, x] : v.items()) {
-                if (k == "wave" && x.is_string()) {
-                    d.wave = x.get<std::string>();
-                    if (d.wave != "sine" && d.wave != "square" && d.wave != "noise" && d.wave != "triangle")
-                        error(where + ": wave must be sine, square, triangle or noise");
-                } else if (float f; !real(x, f)) {
-                    error(where + ": \"" + k + "\" must be a number");
-                } else if (k == "ms") {
-                    if (std::string why = whole(x, 1, kMaxSoundMs, d.durationMs); !why.empty())
-                        error(where + ": \"ms\" " + why);
-                } else if (k == "freq") {
-                    d.freq = f;
-                } else if (k == "freq2") {
-                    d.freq2 = f;
-                } else if (k == "gain") {
-                    d.gain = f;
-                } else {
-                    error(where + ": unknown key \"" + k + "\"");
-                }
-            }
-            if (d.durationMs <= 0) error(where + ": ms must be above 0");
-            m_out.addSound(d);
         }
     }
 
@@ -616,6 +544,7 @@ class Loader {
     }
 
     ContentLibrary& m_out;
+    SoundReader m_sounds;
     std::map<std::string, Raw> m_raw;
     std::map<std::string, Raw> m_rawSymbols, m_rawPoses, m_rawCharacters;
     std::vector<std::string> m_symbolOrder, m_poseOrder, m_characterOrder;
@@ -666,13 +595,28 @@ std::vector<std::string> fileList(const std::string& indexText, std::vector<std:
 
 } // namespace
 
-LoadResult loadTexts(const std::vector<std::pair<std::string, std::string>>& files, ContentLibrary& out) {
+LoadResult loadTexts(const std::vector<std::pair<std::string, std::string>>& files, ContentLibrary& out,
+                     const std::string& folder) {
     LoadResult r;
     if (files.empty()) {
         r.errors.push_back("no content files");
         return r;
     }
-    Loader loader(out);
+    // Files beside the content (sfxr-qt's saves, sound files): from the folder, or among the
+    // texts given.
+    auto assets = [&files, folder](const std::string& name) -> std::optional<std::string> {
+        if (!folder.empty()) {
+            std::ifstream in(folder + "/" + name, std::ios::binary);
+            if (!in) return std::nullopt;
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            return ss.str();
+        }
+        for (auto& [n, text] : files)
+            if (n == name) return text;
+        return std::nullopt;
+    };
+    Loader loader(out, assets, folder);
     for (size_t i = 0; i < files.size(); ++i)
         loader.readFile(files[i].first, files[i].second, i == 0);
     loader.finish();
@@ -702,7 +646,7 @@ LoadResult loadFolder(const std::string& folder, ContentLibrary& out) {
         if (read(name, text)) files.push_back({name, text});
     }
     if (!r.errors.empty()) return r;
-    return loadTexts(files, out);
+    return loadTexts(files, out, folder);
 }
 
 } // namespace mg::content

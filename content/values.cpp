@@ -4,9 +4,53 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace mg::content {
+
+namespace {
+
+// Content is hand-written or generated, never deep; anything deeper is a mistake (and a copy of
+// it would recurse without end).
+constexpr int kMaxDepth = 128;
+
+// Builds the tree as nlohmann's own reader does, but stops at kMaxDepth and reports a problem
+// without throwing (the browser build runs with exceptions off).
+class BoundedReader : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+
+  public:
+    explicit BoundedReader(nlohmann::json& out) : Base(out, false) {}
+    std::string problem;
+    bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
+    bool end_object() { return --m_depth, Base::end_object(); }
+    bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }
+    bool end_array() { return --m_depth, Base::end_array(); }
+    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& e) {
+        if (problem.empty()) problem = std::string("not valid JSON: ") + e.what();
+        return Base::parse_error(at, token, e);
+    }
+
+  private:
+    bool deeper() {
+        if (++m_depth <= kMaxDepth) return true;
+        problem = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
+    int m_depth = 0;
+};
+
+} // namespace
+
+std::optional<nlohmann::json> parseContent(const std::string& text, std::string& problem) {
+    nlohmann::json out;
+    BoundedReader reader(out);
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &reader) && problem.empty()) return out;
+    problem = reader.problem.empty() ? "not valid JSON" : reader.problem;
+    return std::nullopt;
+}
+
 
 bool parseColor(const nlohmann::json& v, Color& c) {
     if (!v.is_string()) return false;

@@ -2,6 +2,7 @@
 // checked against their ranges.
 #pragma once
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "runtime/clipdef.h"
@@ -14,6 +15,10 @@ bool parseColor(const nlohmann::json& v, Color& c);
 bool parseLang(const nlohmann::json& v, TextStyle& st);
 // "left", "center" or "right".
 bool parseAlign(const nlohmann::json& v, Align& a);
+
+// The text as JSON, read without exceptions (the browser build runs with them off) and no deeper
+// than 128 levels; on failure, nothing, and `problem` says why ("not valid JSON: ...").
+std::optional<nlohmann::json> parseContent(const std::string& text, std::string& problem);
 
 // Frame numbers and counts: a million frames is over eleven hours at 24 frames a second.
 inline constexpr long long kMaxFrame = 1000000;

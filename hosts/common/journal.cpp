@@ -176,7 +176,8 @@ std::optional<Journal> readJournal(std::string_view text, std::string& error) {
             continue;
         }
         if (w[0] == "end") {
-            if (w.size() != 2 || !number(w[1], j.end)) return fail("end takes the frame the run ended on");
+            if (w.size() != 2 || !number(w[1], j.end) || j.end > kMaxJournalFrame)
+                return fail("end takes the frame the run ended on");
             if (j.end < last) return fail("the end comes before the last entry's frame");
             ended = true;
             continue;
@@ -184,6 +185,9 @@ std::optional<Journal> readJournal(std::string_view text, std::string& error) {
         JournalEntry e;
         e.line = n;
         if (!number(w[0], e.frame)) return fail("\"" + std::string(w[0]) + "\" is not a frame number");
+        // Four years of play at 24 frames a second: a larger number is damage, and playing up to
+        // it would never end.
+        if (e.frame > kMaxJournalFrame) return fail("frame " + std::to_string(e.frame) + " is past " + std::to_string(kMaxJournalFrame));
         if (e.frame < last) return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(last));
         if (w.size() < 2) return fail("a frame number needs what came on it");
         if (w[1] == "relaunch") {

@@ -34,6 +34,7 @@
 namespace mg {
 
 inline constexpr int kJournalVersion = 1;
+inline constexpr uint64_t kMaxJournalFrame = 3000000000ull;
 
 struct JournalEntry {
     enum class Kind { Input, Relaunch };

@@ -34,7 +34,7 @@ std::string defaultContentDir() {
 std::string hostUsage() {
     return "usage: marrowgate [--headless] [--data-dir DIR] [--device-lang CODE] [--os TEXT]\n"
            "                  [--ads unsupported|empty|ready|test] [--content DIR] [--files-dir DIR]\n"
-           "                  [--size WxH] [--journal FILE] [--replay FILE (with --headless)]\n";
+           "                  [--size WxH] [--audio-out FILE.wav] [--journal FILE] [--replay FILE (with --headless)]\n";
 }
 
 std::string journalPath(const std::string& journal, const std::string& dataDir) {
@@ -71,6 +71,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
             o.replay = value("a journal to play");
         } else if (a == "--content") {
             o.contentDir = value("a folder");
+        } else if (a == "--audio-out") {
+            o.audioOut = value("a WAV file to write");
         } else if (a == "--files-dir") {
             o.filesDir = value("a folder");
         } else if (a == "--size") {

@@ -99,7 +99,6 @@ bool DesktopHost::open() {
     m_platform->setPictureEncoder([this](const DrawList& list, int w, int h) {
         return encodePng(m_renderer->draw(list, w, h, float(w), float(h)));
     });
-    m_audio.prepare(m_session->content().sounds());
     // The session's input is journaled from before the game starts: into --journal's file as it
     // comes, and in memory for a report (F12) or a crash, either of which writes it beside the
     // save record.

@@ -425,6 +425,7 @@ int runHeadless(const HostOptions& given, std::istream& in, std::ostream& out, c
         };
     }
     GameHarness h(options, journal ? journal->stores : std::vector<std::pair<std::string, std::string>>{});
+    if (!h.audioError().empty()) return refuse(out, h.audioError());
     h.platform().setPictureWriter(shot);
     if (!h.ok()) return refuse(out, "the game's content has mistakes", h.errors());
     if (h.journal() && !h.journal()->error().empty()) return refuse(out, h.journal()->error());
@@ -438,6 +439,7 @@ int runHeadless(const HostOptions& given, std::istream& in, std::ostream& out, c
         auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue; // blank lines and comments
         out << runDriverCommand(h, line, shot) << std::endl;
+        if (AudioOut* a = h.platform().audio()) a->sync();
     }
     h.finishJournal();
     return 0;

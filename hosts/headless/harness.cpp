@@ -21,6 +21,8 @@ GameHarness::GameHarness(HostOptions options, const std::vector<std::pair<std::s
                                                       journalPath(m_options.journal, m_options.dataDir));
         if (!m_options.wallClockMs) m_options.wallClockMs = [this] { return m_journal->readWallClock(); };
     }
+    if (!m_options.audioOut.empty() && !m_platform->recordAudio(m_options.audioOut))
+        m_audioError = "--audio-out: \"" + m_options.audioOut + "\" cannot be written";
     boot();
 }
 
@@ -50,8 +52,10 @@ RootTimeline* GameHarness::root() const {
 void GameHarness::tick(int n) {
     for (int i = 0; i < n; ++i) {
         Player& p = player();
-        p.advanceClock(p.stage().framePeriodMs());
+        double period = p.stage().framePeriodMs();
+        p.advanceClock(period);
         p.runFramePeriod();
+        if (AudioOut* a = m_platform->audio()) a->frame(period);
     }
 }
 
@@ -220,6 +224,7 @@ void GameHarness::relaunch() {
     if (m_journal && ok()) m_journal->relaunch(player().ticks());
     if (m_session) m_session->end();
     m_session.reset();
+    if (AudioOut* a = m_platform->audio()) a->restart();
     boot();
 }
 

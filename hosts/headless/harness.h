@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/common/journal.h"
+#include "hosts/common/audio_out.h"
 #include "hosts/common/session.h"
 #include "hosts/headless/headless_platform.h"
 
@@ -26,6 +27,8 @@ class GameHarness {
     ~GameHarness();
 
     bool ok() const; // content loaded and valid
+    // Why --audio-out cannot be written, or empty.
+    const std::string& audioError() const { return m_audioError; }
     const std::vector<std::string>& errors() const;
     Player& player() const;
     HeadlessPlatform& platform() const { return *m_platform; }
@@ -83,6 +86,7 @@ class GameHarness {
     std::unique_ptr<Session> m_session;
     std::shared_ptr<const ContentLibrary> m_content;
     std::unique_ptr<JournalRecorder> m_journal;
+    std::string m_audioError;
 };
 
 } // namespace mg

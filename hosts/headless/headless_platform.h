@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "hosts/common/audio_out.h"
 #include "runtime/platform.h"
 
 namespace mg {
@@ -20,6 +23,13 @@ class HeadlessPlatform : public NullPlatform {
     StoredText storageLoad(const std::string& name) override;
     bool storageWrite(const std::string& name, const std::string& text) override;
     std::string storageKeepAside(const std::string& name) override;
+    void audioPlay(int channel, const SoundDef& sound) override;
+    void audioStop(int channel) override;
+    void audioSetVolume(double volume) override;
+    void audioInterface(const SoundDef& sound) override;
+    // Listening: the mix from now on goes to a WAV file. False when it cannot be written.
+    bool recordAudio(const std::string& path);
+    AudioOut* audio() const { return m_audio.get(); }
     // Links opened: `opened` keeps the last kOpenedKept in order, openedTotal() counts them all.
     void openUrl(const std::string& url) override;
     static constexpr size_t kOpenedKept = 32;
@@ -47,6 +57,7 @@ class HeadlessPlatform : public NullPlatform {
   private:
     std::string m_dataDir, m_filesDir;
     uint64_t m_openedTotal = 0;
+    std::unique_ptr<AudioOut> m_audio;
     std::function<void(std::string)> m_textSink;
     std::optional<std::string> m_picked;
     PictureWriter m_pictureWriter;

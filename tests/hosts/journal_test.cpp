@@ -107,6 +107,7 @@ TEST(Journal, AJournalThatCannotBePlayedNamesItsLine) {
                    Case{"marrowgate-journal 2\n", "version 2"},
                    Case{"marrowgate-journal 1\n9 down 1 2\n5 up 1 2\n", "line 3: frame 5 comes after frame 9"},
                    Case{"marrowgate-journal 1\n9 wiggle\n", "line 2: unknown entry \"wiggle\""},
+                   Case{"marrowgate-journal 1\n99999999999999 activate\n", "is past"},
                    Case{"marrowgate-journal 1\n9 down 1\n", "down takes 2 values"},
                    Case{"marrowgate-journal 1\n9 down 1 nan\n", "two stage coordinates"},
                    Case{"marrowgate-journal 1\noption colour red\n", "unknown option"},
