@@ -32,10 +32,11 @@ struct Drawn {
 class Translated : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto r = content::loadTexts({{"index.json", R"({"stage": {"root": "Root"}, "files": ["c.json", "t.json"]})"},
-                                     {"c.json", kClips},
-                                     {"t.json", kTranslations}},
-                                    lib);
+        auto r = content::loadTexts(
+            {{"index.json", R"({"stage": {"root": "Root"}, "files": ["c.json", "t.json"]})"},
+             {"c.json", kClips},
+             {"t.json", kTranslations}},
+            lib);
         ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
         reg.add<Clip>("Root");
         player = std::make_unique<Player>(platform, lib, reg);
@@ -88,10 +89,12 @@ TEST(TranslationsLoader, RefusesTablesThatDoNotLineUp) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"translations": {"pt": ["Jogar"]}})", "t.json: translations: must be an object with \"sources\""},
+        {R"({"translations": {"pt": ["Jogar"]}})",
+         "t.json: translations: must be an object with \"sources\""},
         {R"({"translations": {"sources": ["Play", "Back"], "pt": ["Jogar"]}})",
          "t.json: translations: pt: must list one text per source (2)"},
-        {R"({"translations": {"sources": ["Play"], "pt": [3]}})", "t.json: translations: pt: entry 0 is not a text"},
+        {R"({"translations": {"sources": ["Play"], "pt": [3]}})",
+         "t.json: translations: pt: entry 0 is not a text"},
         {R"({"translations": {"sources": [""], "pt": ["Jogar"]}})",
          "t.json: translations: sources: each must be a text that is not empty"},
         {R"({"translations": {"sources": ["Play"], "a-very-long-code": ["x"]}})",
@@ -99,9 +102,9 @@ TEST(TranslationsLoader, RefusesTablesThatDoNotLineUp) {
     };
     for (const Case& c : cases) {
         ContentLibrary lib;
-        auto r = content::loadTexts({{"index.json", R"({"stage": {"root": "Root"}, "files": ["t.json"]})"},
-                                     {"t.json", c.table}},
-                                    lib);
+        auto r = content::loadTexts(
+            {{"index.json", R"({"stage": {"root": "Root"}, "files": ["t.json"]})"}, {"t.json", c.table}},
+            lib);
         EXPECT_FALSE(r.ok) << c.table;
         bool named = false;
         for (auto& e : r.errors)
