@@ -297,8 +297,8 @@ Reply execute(GameHarness& h, const std::vector<std::string>& w, const std::stri
     }
     if (cmd == "hold" || cmd == "release") {
         if (argc) return fail(cmd + " takes no arguments");
-        if (!h.comforts()) return fail(cmd + ": the game has not started");
-        h.comforts()->setFastForwardKey(cmd == "hold");
+        h.player().postFastForwardKey(cmd == "hold");
+        h.player().dispatchPending();
         return {};
     }
     if (cmd == "wheel") {

@@ -37,10 +37,7 @@ void GameHarness::tick(int n) {
     for (int i = 0; i < n; ++i) {
         Player& p = player();
         p.advanceClock(p.stage().framePeriodMs());
-        if (ComfortPacer* c = comforts())
-            c->runPeriod([&] { p.tick(); });
-        else
-            p.tick();
+        p.runFramePeriod();
     }
 }
 
