@@ -18,7 +18,9 @@
 namespace mg {
 
 enum class PlacementKind { Clip, Button, Text };
-enum class Align { Left, Center, Right };
+// Start: the side its lines begin on in the text's language (right in Arabic, left in English),
+// for narration and subtitles; the runtime settles it to Left or Right as it draws.
+enum class Align { Left, Center, Right, Start };
 
 struct TextStyle {
     float size = 20;

@@ -528,6 +528,9 @@ void Player::draw() {
                 item.text = t;
         setTextLanguage(item.style, m_draw.language);
     }
+    for (DrawItem& item : m_draw.items)
+        if (item.op == DrawOp::Text && item.style.align == Align::Start)
+            item.style.align = isRightToLeft(item.style.lang) ? Align::Right : Align::Left;
 }
 
 std::string Player::textLanguage() const {

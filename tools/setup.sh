@@ -3,7 +3,8 @@
 # Usage: tools/setup.sh [base|web|desktop-test|package]...
 set -euo pipefail
 base=(g++ cmake ninja-build pkg-config python3 python3-polib gettext libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev nlohmann-json3-dev
-      libgtest-dev libbenchmark-dev libfribidi-dev libunibreak-dev libfontconfig-dev clang-format libpng-dev fonts-noto-core fonts-noto-cjk)
+      libgtest-dev libbenchmark-dev libfribidi-dev libunibreak-dev libthai-dev libfontconfig-dev clang-format libpng-dev
+      fonts-noto-core fonts-noto-cjk)
 web=(emscripten node-acorn chromium)
 desktoptest=(xvfb xdotool imagemagick)
 package=(debootstrap dpkg-dev)
