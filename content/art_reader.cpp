@@ -37,7 +37,8 @@ const Channel* channel(const std::string& name) {
 bool readEase(const json& v, Ease& out, std::string& error) {
     if (v.is_string()) return parseEase(v.get<std::string>(), out, error);
     float x1, y1, x2, y2;
-    if (v.is_array() && v.size() == 4 && real(v[0], x1) && real(v[1], y1) && real(v[2], x2) && real(v[3], y2)) {
+    if (v.is_array() && v.size() == 4 && real(v[0], x1) && real(v[1], y1) && real(v[2], x2) &&
+        real(v[3], y2)) {
         if (x1 < 0 || x1 > 1 || x2 < 0 || x2 > 1) {
             error = "the cubic Bezier's x1 and x2 must be between 0 and 1";
             return false;

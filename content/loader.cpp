@@ -1,8 +1,8 @@
 #include "content/loader.h"
 
-#include "content/sounds.h"
 #include "content/art_reader.h"
 #include "content/figure_reader.h"
+#include "content/sounds.h"
 #include "content/values.h"
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -184,9 +184,7 @@ class Loader {
             if (k == "root" && v.is_string())
                 m_out.rootClass = v.get<std::string>();
             else if (float f; (k == "width" || k == "height" || k == "fps") && real(v, f) && f > 0)
-                (k == "width"    ? m_out.stageWidth
-                 : k == "height" ? m_out.stageHeight
-                                 : m_out.frameRate) = f;
+                (k == "width" ? m_out.stageWidth : k == "height" ? m_out.stageHeight : m_out.frameRate) = f;
             else
                 error(file + ": stage: bad or unknown key \"" + k + "\"");
         }
@@ -410,7 +408,8 @@ class Loader {
                 error(where + ": unknown key \"" + k + "\"");
                 continue;
             }
-            if (!ok) error(where + ": " + (why.empty() ? "bad value for \"" + k + "\"" : "\"" + k + "\" " + why));
+            if (!ok)
+                error(where + ": " + (why.empty() ? "bad value for \"" + k + "\"" : "\"" + k + "\" " + why));
         }
         finishPlacementMotion(pl, p, where, errors);
         if (kinds != 1) error(where + ": needs exactly one of \"clip\", \"button\", \"textfield\"");

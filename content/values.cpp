@@ -51,7 +51,6 @@ std::optional<nlohmann::json> parseContent(const std::string& text, std::string&
     return std::nullopt;
 }
 
-
 bool parseColor(const nlohmann::json& v, Color& c) {
     if (!v.is_string()) return false;
     std::string s = v.get<std::string>();
@@ -130,6 +129,5 @@ bool real(const nlohmann::json& v, float& out) {
     out = static_cast<float>(d);
     return true;
 }
-
 
 } // namespace mg::content

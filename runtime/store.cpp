@@ -32,7 +32,9 @@ class RecordReader {
     bool number_unsigned(json::number_unsigned_t v) {
         return scalar(std::to_string(v), static_cast<double>(v), true, false);
     }
-    bool number_float(json::number_float_t v, const json::string_t& token) { return scalar(token, v, true, false); }
+    bool number_float(json::number_float_t v, const json::string_t& token) {
+        return scalar(token, v, true, false);
+    }
     bool string(json::string_t& s) { return scalar(jsonString(s), 0, false, false); }
     bool binary(json::binary_t&) { return false; }
 

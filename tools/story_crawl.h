@@ -27,7 +27,8 @@ struct StoryFind {
 // was is tried again (three times in all): some secrets count repeats. With `finds`, notes each
 // medal and painting as it is earned; the crawl plays on one save record throughout, so counts
 // add up across labels as a player's would.
-std::vector<StoryEdge> crawlStory(GameHarness& h, int ticksPerLabel = 1400, std::vector<StoryFind>* finds = nullptr);
+std::vector<StoryEdge> crawlStory(GameHarness& h, int ticksPerLabel = 1400,
+                                  std::vector<StoryFind>* finds = nullptr);
 // The graph in Graphviz's dot language.
 std::string storyDot(const std::vector<StoryEdge>& edges);
 

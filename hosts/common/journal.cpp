@@ -1,8 +1,8 @@
 #include "hosts/common/journal.h"
 
 #include <cerrno>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -24,9 +24,12 @@ struct Name {
     InputEvent::Kind kind;
     const char* word;
 };
-const Name kNames[] = {{InputEvent::Kind::PointerDown, "down"}, {InputEvent::Kind::PointerUp, "up"},
-                       {InputEvent::Kind::Key, "key"},          {InputEvent::Kind::Activate, "activate"},
-                       {InputEvent::Kind::Deactivate, "deactivate"}, {InputEvent::Kind::TextIn, "text"},
+const Name kNames[] = {{InputEvent::Kind::PointerDown, "down"},
+                       {InputEvent::Kind::PointerUp, "up"},
+                       {InputEvent::Kind::Key, "key"},
+                       {InputEvent::Kind::Activate, "activate"},
+                       {InputEvent::Kind::Deactivate, "deactivate"},
+                       {InputEvent::Kind::TextIn, "text"},
                        {InputEvent::Kind::Delivered, "delivered"}};
 
 // A float written so that it reads back as the very same float.
@@ -113,7 +116,8 @@ std::string journalFileName(const std::string& dir, const std::string& what) {
     std::tm tm{};
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    return (dir.empty() ? std::string(".") : dir) + "/journal-" + stamp + (what.empty() ? "" : "-" + what) + ".txt";
+    return (dir.empty() ? std::string(".") : dir) + "/journal-" + stamp + (what.empty() ? "" : "-" + what) +
+           ".txt";
 }
 
 std::optional<Journal> readJournal(std::string_view text, std::string& error) {
@@ -160,7 +164,8 @@ std::optional<Journal> readJournal(std::string_view text, std::string& error) {
             continue;
         }
         if (w[0] == "store") {
-            if (w.size() < 3 || !FileStorage::validName(std::string(w[1]))) return fail("store needs a name and its text");
+            if (w.size() < 3 || !FileStorage::validName(std::string(w[1])))
+                return fail("store needs a name and its text");
             auto v = nlohmann::json::parse(rest(line, 2), nullptr, false);
             if (v.is_discarded() || !v.is_string()) return fail("a store's text is one JSON string");
             j.stores.push_back({std::string(w[1]), v.get<std::string>()});
@@ -171,7 +176,8 @@ std::optional<Journal> readJournal(std::string_view text, std::string& error) {
             std::string text(w.size() == 2 ? w[1] : std::string_view());
             char* end = nullptr;
             if (w.size() == 2) ms = std::strtod(text.c_str(), &end);
-            if (w.size() != 2 || !end || *end || !std::isfinite(ms)) return fail("wallclock takes milliseconds");
+            if (w.size() != 2 || !end || *end || !std::isfinite(ms))
+                return fail("wallclock takes milliseconds");
             j.wallClock.push_back(ms);
             continue;
         }
@@ -187,8 +193,10 @@ std::optional<Journal> readJournal(std::string_view text, std::string& error) {
         if (!number(w[0], e.frame)) return fail("\"" + std::string(w[0]) + "\" is not a frame number");
         // Four years of play at 24 frames a second: a larger number is damage, and playing up to
         // it would never end.
-        if (e.frame > kMaxJournalFrame) return fail("frame " + std::to_string(e.frame) + " is past " + std::to_string(kMaxJournalFrame));
-        if (e.frame < last) return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(last));
+        if (e.frame > kMaxJournalFrame)
+            return fail("frame " + std::to_string(e.frame) + " is past " + std::to_string(kMaxJournalFrame));
+        if (e.frame < last)
+            return fail("frame " + std::to_string(e.frame) + " comes after frame " + std::to_string(last));
         if (w.size() < 2) return fail("a frame number needs what came on it");
         if (w[1] == "relaunch") {
             if (w.size() != 2) return fail("relaunch takes nothing more");
@@ -210,12 +218,15 @@ std::optional<Journal> readJournal(std::string_view text, std::string& error) {
             last = e.frame;
             continue;
         }
-        bool pointer = name->kind == InputEvent::Kind::PointerDown || name->kind == InputEvent::Kind::PointerUp;
+        bool pointer =
+            name->kind == InputEvent::Kind::PointerDown || name->kind == InputEvent::Kind::PointerUp;
         size_t want = pointer ? 4 : name->kind == InputEvent::Kind::Key ? 3 : 2;
-        if (w.size() != want) return fail(std::string(name->word) + " takes " + std::to_string(want - 2) + " values");
+        if (w.size() != want)
+            return fail(std::string(name->word) + " takes " + std::to_string(want - 2) + " values");
         if (pointer && (!coordinate(w[2], e.input.x) || !coordinate(w[3], e.input.y)))
             return fail("a pointer needs two stage coordinates");
-        if (name->kind == InputEvent::Kind::Key && !number(w[2], e.input.keyCode)) return fail("a key needs its code");
+        if (name->kind == InputEvent::Kind::Key && !number(w[2], e.input.keyCode))
+            return fail("a key needs its code");
         j.entries.push_back(e);
         last = e.frame;
     }
@@ -234,7 +245,8 @@ JournalRecorder::JournalRecorder(const HostOptions& options, Platform& platform,
         if (!m_file) m_error = "cannot write the journal " + path + ": " + std::strerror(errno);
     }
     add(std::string(kMagic) + " " + std::to_string(kJournalVersion));
-    add("option device-lang " + (options.deviceLang.empty() ? platform.deviceLanguage() : options.deviceLang));
+    add("option device-lang " +
+        (options.deviceLang.empty() ? platform.deviceLanguage() : options.deviceLang));
     add("option os " + (options.os.empty() ? platform.osDescription() : options.os));
     add("option ads " + (options.ads.empty() ? ServicesConfig{}.adMode : options.ads));
 }
@@ -273,14 +285,16 @@ void JournalRecorder::attach(Player& player) {
         else if (e.kind == InputEvent::Kind::Key)
             line += " " + std::to_string(e.keyCode);
         else if (e.kind == InputEvent::Kind::TextIn)
-            line += " " + nlohmann::json(e.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            line +=
+                " " + nlohmann::json(e.text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         add(line);
     });
 }
 
 double JournalRecorder::readWallClock() {
     using namespace std::chrono;
-    double ms = static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    double ms =
+        static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", ms);
     add(std::string("wallclock ") + buf);

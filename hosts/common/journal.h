@@ -49,7 +49,7 @@ struct Journal {
     std::vector<std::pair<std::string, std::string>> stores; // name, stored text at the start
     std::vector<JournalEntry> entries;
     std::vector<double> wallClock; // the wall-clock readings of the run, in order
-    uint64_t end = 0; // frames the last launch had run when the journal ended
+    uint64_t end = 0;              // frames the last launch had run when the journal ended
 };
 
 // A journal's file name for now in a folder: <dir>/journal-YYYYmmdd-HHMMSS[-what].txt

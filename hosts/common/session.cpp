@@ -13,9 +13,9 @@ namespace mg {
 
 std::string defaultContentDir() {
     if (const char* env = std::getenv("MARROWGATE_CONTENT"); env && *env) return env;
-    // Beside the program: share/marrowgate/content in the folder above its own (an installed
-    // /usr/bin/marrowgate reads /usr/share/marrowgate/content) or in one of the folders the
-    // program stands in (the build tree links build/share/marrowgate/content to the sources').
+        // Beside the program: share/marrowgate/content in the folder above its own (an installed
+        // /usr/bin/marrowgate reads /usr/share/marrowgate/content) or in one of the folders the
+        // program stands in (the build tree links build/share/marrowgate/content to the sources').
 #ifndef __EMSCRIPTEN__
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -34,7 +34,8 @@ std::string defaultContentDir() {
 std::string hostUsage() {
     return "usage: marrowgate [--headless] [--data-dir DIR] [--device-lang CODE] [--os TEXT]\n"
            "                  [--ads unsupported|empty|ready|test] [--content DIR] [--files-dir DIR]\n"
-           "                  [--size WxH] [--audio-out FILE.wav] [--journal FILE] [--replay FILE (with --headless)]\n";
+           "                  [--size WxH] [--audio-out FILE.wav] [--journal FILE] [--replay FILE (with "
+           "--headless)]\n";
 }
 
 std::string journalPath(const std::string& journal, const std::string& dataDir) {
@@ -107,7 +108,8 @@ Session::Session(Platform& platform, const HostOptions& options,
     init(options, true);
 }
 
-Session::Session(Platform& platform, const HostOptions& options, std::shared_ptr<const ContentLibrary> content)
+Session::Session(Platform& platform, const HostOptions& options,
+                 std::shared_ptr<const ContentLibrary> content)
     : m_platform(platform), m_content(std::move(content)) {
     if (!m_content) m_errors.push_back("no content");
     init(options, false);

@@ -16,19 +16,19 @@ namespace mg {
 
 struct HostOptions {
     bool headless = false;
-    std::string dataDir;              // empty: the host's default
-    std::string deviceLang;           // empty: what the platform reports
-    std::string os;                   // empty: what the platform reports
-    std::string ads = "";             // unsupported, empty, ready, test; empty: the host's default
-    std::string contentDir;           // empty: defaultContentDir()
-    std::string audioOut;             // headless: the WAV file the mix is written to; empty: none
-    std::string filesDir;             // exported files and shared pictures; empty: the host's default
-    int width = 0, height = 0;        // desktop window size; 0: default
-    std::string journal;              // record the input into this file (a bare name: beside the record)
-    std::string replay;               // the driver: play this journal, then read commands
+    std::string dataDir;                 // empty: the host's default
+    std::string deviceLang;              // empty: what the platform reports
+    std::string os;                      // empty: what the platform reports
+    std::string ads = "";                // unsupported, empty, ready, test; empty: the host's default
+    std::string contentDir;              // empty: defaultContentDir()
+    std::string audioOut;                // headless: the WAV file the mix is written to; empty: none
+    std::string filesDir;                // exported files and shared pictures; empty: the host's default
+    int width = 0, height = 0;           // desktop window size; 0: default
+    std::string journal;                 // record the input into this file (a bare name: beside the record)
+    std::string replay;                  // the driver: play this journal, then read commands
     std::function<double()> wallClockMs; // the services' wall clock (a journal's); empty: the system's
-    std::vector<std::string> unknown; // arguments not understood
-    std::string error;                // a bad value
+    std::vector<std::string> unknown;    // arguments not understood
+    std::string error;                   // a bad value
 };
 
 // Parses argv; unknown options and bad values are reported in `unknown` / `error`.

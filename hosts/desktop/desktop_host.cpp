@@ -73,7 +73,8 @@ bool DesktopHost::open() {
     m_options.wallClockMs = [this] {
         using namespace std::chrono;
         return m_journal ? m_journal->readWallClock()
-                         : static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+                         : static_cast<double>(
+                               duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
     };
     std::string loadError;
     std::thread loader([this, &loadError] {
@@ -103,7 +104,8 @@ bool DesktopHost::open() {
     // comes, and in memory for a report (F12) or a crash, either of which writes it beside the
     // save record.
     mkdir(dataDir.c_str(), 0700);
-    m_journal = std::make_unique<JournalRecorder>(m_options, *m_platform, journalPath(m_options.journal, dataDir));
+    m_journal =
+        std::make_unique<JournalRecorder>(m_options, *m_platform, journalPath(m_options.journal, dataDir));
     if (!m_journal->error().empty()) m_platform->debugOutput("Warning: " + m_journal->error());
     if (m_options.journal.empty()) m_journal->writeOnCrash(journalFileName(dataDir, "crash"));
     m_journal->attach(*player());
@@ -239,8 +241,8 @@ void DesktopHost::handle(const SDL_Event& e) {
     Player* p = player();
     if (!p) return;
     std::vector<HostInput> comforts;
-    bool taken =
-        m_comfort.translate(e, [this](int wx, int wy, float& sx, float& sy) { toStage(wx, wy, sx, sy); }, comforts);
+    bool taken = m_comfort.translate(
+        e, [this](int wx, int wy, float& sx, float& sy) { toStage(wx, wy, sx, sy); }, comforts);
     // A key may be the game's as well (Backspace is not a ring key); a finger's lift is the
     // game's tap first, then the end of its hover.
     if (!taken || e.type == SDL_KEYDOWN) handleGame(e);

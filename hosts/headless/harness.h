@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/journal.h"
 #include "hosts/common/audio_out.h"
+#include "hosts/common/journal.h"
 #include "hosts/common/session.h"
 #include "hosts/headless/headless_platform.h"
 

@@ -70,7 +70,8 @@ struct DesktopJournal : ::testing::Test {
     std::vector<fs::path> journals(const std::string& what) {
         std::vector<fs::path> out;
         for (auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find("-" + what + ".txt") != std::string::npos) out.push_back(e.path());
+            if (e.path().filename().string().find("-" + what + ".txt") != std::string::npos)
+                out.push_back(e.path());
         return out;
     }
     static nlohmann::json replayState(const fs::path& journal) {
@@ -98,12 +99,14 @@ TEST_F(DesktopJournal, TheReportKeyWritesTheSessionsJournalBesideTheRecord) {
     auto written = journals("report");
     ASSERT_EQ(written.size(), 1u);
     auto& lines = host->platform().lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Journal of this session written to " + written[0].string()),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Journal of this session written to " + written[0].string()),
+        lines.end());
     std::ifstream in(written[0]);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("store Marrowgate \"{\\\"totalfails\\\":2}\""), std::string::npos) << text;
-    EXPECT_NE(text.find("30 key 16777238\n30 delivered\n35 activate\n35 delivered\n38 deactivate"), std::string::npos)
+    EXPECT_NE(text.find("30 key 16777238\n30 delivered\n35 activate\n35 delivered\n38 deactivate"),
+              std::string::npos)
         << text;
     auto s = replayState(written[0]);
     EXPECT_EQ(s["frame"], host->player()->root()->currentFrame());

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "hosts/headless/harness.h"
 #include "hosts/headless/driver.h"
+#include "hosts/headless/harness.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ bool bounded(std::string& line) {
         for (char c : w)
             digits = std::isdigit(static_cast<unsigned char>(c)) ? digits + 1 : 0;
         if (first == "tick" || w == "max" || hasMax)
-            if (digits > 3 || (digits && std::strtol(w.c_str() + w.size() - digits, nullptr, 10) > kMaxFrames))
+            if (digits > 3 ||
+                (digits && std::strtol(w.c_str() + w.size() - digits, nullptr, 10) > kMaxFrames))
                 return false;
     }
     if (first == "until" && !hasMax) line += " max " + std::to_string(kMaxFrames);

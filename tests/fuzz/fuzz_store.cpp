@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the game does to a record: read numbers, change some, write it back.
     for (const char* f : {"totalfails", "uniquefails", "basket"}) {
         double v = store.number(f);
-        if (!store.hasValue(f)) store.setNumber(f, 0);
-        else store.setNumber(f, v + 1);
+        if (!store.hasValue(f))
+            store.setNumber(f, 0);
+        else
+            store.setNumber(f, v + 1);
     }
     std::string once = store.serialize();
     std::vector<mg::RecordField> back;

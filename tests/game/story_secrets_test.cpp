@@ -60,7 +60,8 @@ TEST(StorySecrets, OneCrawlReachesEveryLabelEndingFailMedalAndPainting) {
     std::map<std::string, const StoryFind*> found;
     for (auto& f : finds) {
         found[f.field] = &f;
-        EXPECT_TRUE(all.count(f.label)) << f.field << " was found on " << f.label << ", which the title cannot reach";
+        EXPECT_TRUE(all.count(f.label))
+            << f.field << " was found on " << f.label << ", which the title cannot reach";
     }
     for (auto medal : kMedalFlagFields)
         EXPECT_TRUE(found.count(std::string(medal))) << medal << " was never earned";

@@ -48,7 +48,8 @@ json withoutReplyFields(json s) {
 
 TEST(Journal, AMonkeysRunReplaysToTheIdenticalState) {
     TempDir dir;
-    std::ofstream(dir.path + "/Marrowgate.json") << R"({"totalfails":3,"basket":1,"uniquefails":1,"later":"kept"})";
+    std::ofstream(dir.path + "/Marrowgate.json")
+        << R"({"totalfails":3,"basket":1,"uniquefails":1,"later":"kept"})";
     HostOptions o;
     o.headless = true;
     o.dataDir = dir.path;
@@ -103,16 +104,17 @@ TEST(Journal, AJournalThatCannotBePlayedNamesItsLine) {
         const char* text;
         const char* error;
     };
-    for (Case c : {Case{"", "empty"}, Case{"{\"totalfails\":1}\n", "not a journal"},
-                   Case{"marrowgate-journal 2\n", "version 2"},
-                   Case{"marrowgate-journal 1\n9 down 1 2\n5 up 1 2\n", "line 3: frame 5 comes after frame 9"},
-                   Case{"marrowgate-journal 1\n9 wiggle\n", "line 2: unknown entry \"wiggle\""},
-                   Case{"marrowgate-journal 1\n99999999999999 activate\n", "is past"},
-                   Case{"marrowgate-journal 1\n9 down 1\n", "down takes 2 values"},
-                   Case{"marrowgate-journal 1\n9 down 1 nan\n", "two stage coordinates"},
-                   Case{"marrowgate-journal 1\noption colour red\n", "unknown option"},
-                   Case{"marrowgate-journal 1\nstore ../x \"{}\"\n", "store needs a name"},
-                   Case{"marrowgate-journal 1\nend 5\n7 activate\n", "nothing may follow"}}) {
+    for (Case c :
+         {Case{"", "empty"}, Case{"{\"totalfails\":1}\n", "not a journal"},
+          Case{"marrowgate-journal 2\n", "version 2"},
+          Case{"marrowgate-journal 1\n9 down 1 2\n5 up 1 2\n", "line 3: frame 5 comes after frame 9"},
+          Case{"marrowgate-journal 1\n9 wiggle\n", "line 2: unknown entry \"wiggle\""},
+          Case{"marrowgate-journal 1\n99999999999999 activate\n", "is past"},
+          Case{"marrowgate-journal 1\n9 down 1\n", "down takes 2 values"},
+          Case{"marrowgate-journal 1\n9 down 1 nan\n", "two stage coordinates"},
+          Case{"marrowgate-journal 1\noption colour red\n", "unknown option"},
+          Case{"marrowgate-journal 1\nstore ../x \"{}\"\n", "store needs a name"},
+          Case{"marrowgate-journal 1\nend 5\n7 activate\n", "nothing may follow"}}) {
         TempDir dir;
         std::string path = dir.path + "/bad.journal";
         std::ofstream(path) << c.text;
@@ -131,5 +133,6 @@ TEST(Journal, AJournalThatCannotBePlayedNamesItsLine) {
     o.replay = "/nonexistent.journal";
     o.dataDir = "/tmp";
     int code = 0;
-    EXPECT_NE(drive(o, "", code)[0]["error"].get<std::string>().find("leave out --data-dir"), std::string::npos);
+    EXPECT_NE(drive(o, "", code)[0]["error"].get<std::string>().find("leave out --data-dir"),
+              std::string::npos);
 }

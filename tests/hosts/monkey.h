@@ -25,7 +25,8 @@ class Monkey {
             h.player().walk([&](DisplayObject& o) {
                 if (o.kind() == Kind::Button) all.push_back(o.name());
             });
-            if (!all.empty()) return (pick(0, 1) ? "tap " : "press ") + all[pick(0, static_cast<int>(all.size()) - 1)];
+            if (!all.empty())
+                return (pick(0, 1) ? "tap " : "press ") + all[pick(0, static_cast<int>(all.size()) - 1)];
         }
         if (r < 900) return "tick " + std::to_string(pick(1, 36));
         if (r < 930) return "key back";

@@ -32,10 +32,12 @@ std::string brokenInvariant(const SaveRecord& sd) {
         paintings += sd.get(f) == 1;
     double unique = sd.get("uniquefails"), total = sd.get("totalfails"), found = sd.get("paintings");
     auto n = [](double v) { return std::to_string(v); };
-    if (unique != flags) return "uniquefails is " + n(unique) + " but " + std::to_string(flags) + " fail flags are set";
+    if (unique != flags)
+        return "uniquefails is " + n(unique) + " but " + std::to_string(flags) + " fail flags are set";
     if (unique > 40) return "uniquefails is " + n(unique) + ", over 40";
     if (!(total >= unique)) return "totalfails " + n(total) + " is below uniquefails " + n(unique);
-    if (found != paintings) return "paintings is " + n(found) + " but " + std::to_string(paintings) + " were found";
+    if (found != paintings)
+        return "paintings is " + n(found) + " but " + std::to_string(paintings) + " were found";
     if (found > 7) return "paintings is " + n(found) + ", over 7";
     return {};
 }
@@ -64,7 +66,8 @@ void soak(const std::string& name, const std::string& startingRecord, uint32_t s
             std::string reply = runDriverCommand(h, last);
             ++commands;
             auto j = nlohmann::json::parse(reply, nullptr, false);
-            if (j.is_discarded() || !j.is_object() || !j.contains("ok")) broken = "the reply is not a JSON object: " + reply;
+            if (j.is_discarded() || !j.is_object() || !j.contains("ok"))
+                broken = "the reply is not a JSON object: " + reply;
             if (RootTimeline* rt = h.root(); broken.empty() && rt && rt->sd.isOpen()) {
                 broken = brokenInvariant(rt->sd);
                 fails = static_cast<long>(rt->sd.get("totalfails"));

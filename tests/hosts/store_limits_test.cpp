@@ -108,7 +108,8 @@ TEST(StoreLimits, ARecordNestedTooDeepIsDamagedAndTheGameReachesTheTitle) {
 
 TEST(StoreLimits, ValuesWithinTheDepthBoundAreKeptAsTheyStand) {
     // The record is level 1, so a field may hold 63 levels of its own: 61 arrays, an object, an array.
-    std::string text = R"({"deep":)" + nested(61, R"({"k":[true,null,"s\"q",-0.5e3]})") + R"(,"totalfails":2})";
+    std::string text =
+        R"({"deep":)" + nested(61, R"({"k":[true,null,"s\"q",-0.5e3]})") + R"(,"totalfails":2})";
     TempDir dir;
     dir.write("Marrowgate.json", text);
     HeadlessPlatform platform(dir.path);
@@ -184,7 +185,8 @@ TEST(StoreLimits, TempFilesOfRunsThatAreGoneAreRemovedWhenTheStoreOpens) {
     std::string gone = ".Marrowgate.json.tmp-" + std::to_string(dead);
     std::string live = ".Marrowgate.json.tmp-" + std::to_string(getppid()); // a run still writing
     std::string other = ".RatingPromptState.json.tmp-" + std::to_string(dead);
-    for (auto& f : {mine, gone, live, other, std::string(".Marrowgate.json.tmp-x1"), std::string("notes.txt")})
+    for (auto& f :
+         {mine, gone, live, other, std::string(".Marrowgate.json.tmp-x1"), std::string("notes.txt")})
         dir.write(f, "{}");
     dir.write("Marrowgate.json", R"({"totalfails":1})");
     HeadlessPlatform platform(dir.path);
@@ -204,8 +206,8 @@ TEST(StoreLimits, WholeNumbersAreWrittenAsIntegersAtAnySize) {
         const char* text;
     };
     for (Case c : {Case{9007199254740992.0, "9007199254740992"}, Case{9e15, "9000000000000000"},
-                   Case{-9e15, "-9000000000000000"}, Case{1e20, "100000000000000000000"},
-                   Case{3, "3"}, Case{-0.0, "0"}, Case{2.5, "2.5"}, Case{0.1, "0.1"}}) {
+                   Case{-9e15, "-9000000000000000"}, Case{1e20, "100000000000000000000"}, Case{3, "3"},
+                   Case{-0.0, "0"}, Case{2.5, "2.5"}, Case{0.1, "0.1"}}) {
         NullPlatform platform;
         LocalStore store(platform, "Marrowgate");
         store.setNumber("n", c.value);
