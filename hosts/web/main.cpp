@@ -98,6 +98,8 @@ class WebHost {
     }
 
     void key(int code) { input({HostInput::Kind::Key, 0, 0, code}); }
+    // Text the player handed over: a paste, a file picked or dropped on the page.
+    void text(std::string t) { input({HostInput::Kind::Text, 0, 0, 0, std::move(t)}); }
 
     // 0 hidden, 1 visible, 2 blur, 3 focus, 4 the page goes away.
     void lifecycle(int what) {
@@ -279,6 +281,8 @@ WebHost* g_host = nullptr;
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void mg_web_pointer(int kind, float x, float y) { mg::web::g_host->pointer(kind, x, y); }
 EMSCRIPTEN_KEEPALIVE void mg_web_key(int code) { mg::web::g_host->key(code); }
+// The page's string (malloc'd) becomes the game's; it is freed here.
+EMSCRIPTEN_KEEPALIVE void mg_web_text(char* text) { mg::web::g_host->text(mg::web::takeString(text)); }
 EMSCRIPTEN_KEEPALIVE void mg_web_lifecycle(int what) { mg::web::g_host->lifecycle(what); }
 EMSCRIPTEN_KEEPALIVE void mg_web_redraw() { mg::web::g_host->redraw(); }
 EMSCRIPTEN_KEEPALIVE void mg_web_frame() { mg::web::g_host->frame(); }
