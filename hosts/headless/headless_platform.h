@@ -27,7 +27,7 @@ class HeadlessPlatform : public NullPlatform {
     // pickFile, or is closed without one. Either arrives through the text sink.
     bool requestText(TextSource source) override;
     std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string& mimeType) override;
-    std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+    Shared sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
                              const std::string& text) override;
     void setTextSink(std::function<void(std::string)> sink) { m_textSink = std::move(sink); }
     void pickFile(std::string text) { m_picked = std::move(text); }

@@ -91,12 +91,15 @@ bool WebPlatform::requestText(TextSource source) {
     return mgWebRequestText(source == TextSource::File ? 1 : 0) != 0;
 }
 
-std::string WebPlatform::sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+Platform::Shared WebPlatform::sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
                                       const std::string& text) {
     if (width <= 0 || height <= 0) return {};
     packList(list);
-    return takeString(mgWebSharePicture(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(),
-                                        list.contours.data(), width, height, fileName.c_str(), text.c_str()));
+    // Null: it could not; empty: the share sheet is up; else the downloaded file's name.
+    char* answer = mgWebSharePicture(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(),
+                                     list.contours.data(), width, height, fileName.c_str(), text.c_str());
+    if (!answer) return {};
+    return {true, takeString(answer)};
 }
 
 void WebPlatform::audioPlay(int channel, const SoundDef& s) {

@@ -37,7 +37,7 @@ class WebPlatform : public Platform {
     bool copyText(const std::string& text) override;
     std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string& mimeType) override;
     bool requestText(TextSource source) override;
-    std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+    Shared sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
                              const std::string& text) override;
 
     // Read and cleared by the host's loop.

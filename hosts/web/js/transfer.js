@@ -157,7 +157,7 @@
             }, function(e) {
                 console.log("Not shared (" + (e && e.name) + ")");
             });
-            return null;
+            return "";
         }
         w.download(blob, name);
         console.log("Downloaded " + name);
