@@ -10,7 +10,7 @@
 // point where the stage's exact fit puts the button on the page.
 //
 //   node hosts/web/test/e2e.mjs [--site build-web/site] [--chromium PATH] [--shots DIR]
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -153,7 +153,38 @@ async function progressTransfer(browser, url) {
                                                         acceptDownloads: true});
   await page.goto(url);
   await waitState(page, (s) => s.label === 'menu' && live('playbutton')(s), 'the title', 20000);
-  await playToFail(page);
+  let s = await playToFail(page);
+  const fail = failScreen(s).class;
+
+  // The fail's punchline, shared: a PNG download where the browser shares no files...
+  const picture = page.waitForEvent('download');
+  await tapButton(page, 'sharebutton');
+  const pic = await picture;
+  const png = readFileSync(await pic.path());
+  if (shots) {
+    mkdirSync(shots, {recursive: true});
+    writeFileSync(join(shots, 'share-card.png'), png);
+  }
+  check(pic.suggestedFilename() === `marrowgate-fail-${fail.slice(4).toLowerCase()}.png` &&
+        png.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])) && png.length > 5000,
+        'the share control downloads a PNG of the punchline', [pic.suggestedFilename(), png.length]);
+  // ...and into the share sheet where it does, with the subtitle.
+  await page.evaluate(() => {
+    navigator.canShare = (d) => !!(d && d.files && d.files.length);
+    navigator.share = (d) => {
+      const f = d.files[0];
+      window.mgShared = f.arrayBuffer().then((b) => ({name: f.name, type: f.type, size: b.byteLength, text: d.text,
+                                                      head: Array.from(new Uint8Array(b, 0, 4))}));
+      return Promise.resolve();
+    };
+  });
+  await tapButton(page, 'sharebutton');
+  const shared = await page.evaluate(() => window.mgShared || null);
+  check(shared && shared.type === 'image/png' && shared.head[1] === 0x50 && shared.size > 5000 && shared.text.length > 5,
+        'with the Web Share API it hands the phone a PNG and the subtitle', shared);
+  s = await state(page);
+  check(s.save.totalfails === 1, 'sharing changes nothing of the record', s.save.totalfails);
+
   await tapButton(page, 'menubutton');
   await waitState(page, (s) => s.label === 'menu' && live('settingsbutton')(s), 'the title after the fail');
   const asked = log.filter((l) => l.startsWith('Persistent storage:'));
@@ -179,7 +210,7 @@ async function progressTransfer(browser, url) {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Storage.clearDataForOrigin', {origin: new URL(url).origin, storageTypes: 'all'});
   await page.reload();
-  let s = await waitState(page, (s) => s.label === 'menu' && s.save !== null && live('settingsbutton')(s),
+  s = await waitState(page, (s) => s.label === 'menu' && s.save !== null && live('settingsbutton')(s),
                           'the title after the site data was cleared', 20000);
   check(Object.values(s.save).every((v) => v === 0) &&
         (await page.evaluate(() => localStorage.getItem('Marrowgate'))) === null,
