@@ -121,6 +121,17 @@ void Player::postPointerMove(float x, float y) {
     });
 }
 
+void Player::runFramePeriod() {
+    if (m_frameRunner)
+        m_frameRunner([this] { tick(); });
+    else
+        tick();
+}
+
+void Player::postFastForwardKey(bool held) {
+    m_queue.emplace_back([this, held] { m_fastForwardKey = held; });
+}
+
 void Player::postPointerLeave() {
     m_queue.emplace_back([this] {
         if (hoveredSerial() != 0) m_changed = true;
@@ -191,9 +202,15 @@ uint64_t Player::hoveredSerial() const {
     return b ? b->serial() : 0;
 }
 
-void Player::setReducedMotion(bool on) {
-    if (on == m_reducedMotion) return;
-    m_reducedMotion = on;
+void Player::setSystemReducedMotion(bool on) {
+    if (on == m_systemReducedMotion) return;
+    m_systemReducedMotion = on;
+    m_changed = true;
+}
+
+void Player::setMotionPreference(std::optional<bool> reduced) {
+    if (reduced == m_motionPreference) return;
+    m_motionPreference = reduced;
     m_changed = true;
 }
 
@@ -287,7 +304,7 @@ StepDue Player::step(double elapsedMs) {
     if (m_clock >= m_nextFrame) {
         // A frame of the cadence. When nothing would change it is not run; the cadence goes on.
         if (needsFrames()) {
-            tick();
+            runFramePeriod();
             framed = true;
         } else if (hasPending()) {
             dispatchPending();
@@ -355,10 +372,19 @@ void Player::pointerDown(float x, float y) {
         m_overlayDown = true;
         m_downX = x;
         m_downY = y;
+        for (auto& hot : m_overlays.back().second.hot)
+            if (hot.rect.contains(x, y)) {
+                m_sound.tapFeedback();
+                break;
+            }
         return;
     }
     Button* b = hitTest(x, y);
     m_downSerial = b ? b->serial() : 0;
+    // A control that answers clicks as it is touched; one that is dead (no handler yet, as a
+    // timed option before its window) stays quiet.
+    if (b && (b->hasEventListener(EventType::Click) || b->hasEventListener(EventType::MouseDown)))
+        m_sound.tapFeedback();
     if (b) {
         Event e(EventType::MouseDown);
         e.target = b;
@@ -511,6 +537,9 @@ void Player::draw() {
                 item.text = t;
         setTextLanguage(item.style, m_draw.language);
     }
+    for (DrawItem& item : m_draw.items)
+        if (item.op == DrawOp::Text && item.style.align == Align::Start)
+            item.style.align = isRightToLeft(item.style.lang) ? Align::Right : Align::Left;
 }
 
 std::string Player::textLanguage() const {

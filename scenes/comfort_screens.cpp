@@ -70,6 +70,7 @@ class SettingsMain : public Clip {
         ComfortSettings s = ComfortSettings::read(player().stores());
         change(s);
         s.write(player().stores());
+        applyMotionSetting(player());
         showChoices();
     }
 

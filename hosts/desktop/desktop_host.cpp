@@ -87,8 +87,9 @@ bool DesktopHost::open() {
     m_platform->setPictureEncoder([this](const DrawList& list, int w, int h) {
         return encodePng(m_renderer->draw(list, w, h, float(w), float(h)));
     });
-    m_audio.prepare(m_session->content().sounds());
     m_session->start();
+    player()->setSystemReducedMotion(systemPrefersReducedMotion());
+    m_comfort.setStageSize(player()->stage().width(), player()->stage().height());
     m_loop = std::make_unique<HostLoop>(*player(), nowMs(), false);
     m_loop->setRepaint([this](const DrawList& list) {
         drawAndShow(list);
@@ -109,6 +110,10 @@ bool DesktopHost::openWindow() {
         return false;
     }
     m_sdlStarted = true;
+    // Game controllers are a comfort: without them (no device, no driver) the keyboard and the
+    // mouse still play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        SDL_Log("marrowgate: no game controllers (%s)", SDL_GetError());
     if (TTF_Init() != 0) {
         m_error = std::string("cannot start the font engine: ") + TTF_GetError();
         return false;
@@ -212,6 +217,18 @@ void DesktopHost::setActive(bool active) {
 void DesktopHost::handle(const SDL_Event& e) {
     Player* p = player();
     if (!p) return;
+    std::vector<HostInput> comforts;
+    bool taken =
+        m_comfort.translate(e, [this](int wx, int wy, float& sx, float& sy) { toStage(wx, wy, sx, sy); }, comforts);
+    // A key may be the game's as well (Backspace is not a ring key); a finger's lift is the
+    // game's tap first, then the end of its hover.
+    if (!taken || e.type == SDL_KEYDOWN) handleGame(e);
+    for (const HostInput& in : comforts)
+        input(in);
+}
+
+void DesktopHost::handleGame(const SDL_Event& e) {
+    Player* p = player();
     switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -226,6 +243,8 @@ void DesktopHost::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // Back from the system's settings, perhaps: they may have changed.
+            p->setSystemReducedMotion(systemPrefersReducedMotion());
             setActive(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -21,12 +21,12 @@ def share_icon():
 def control():
     return {"class": "ShareFail", "frames": FAILED, "labels": {"ready": 1, "saved": SAVED, "failed": FAILED},
             "comment": "frame 1: the share button; 2: where the picture was saved; 3: it could not be shared",
-            "art": [text(16, 4, 400, 26, "Saved as:", 16, WHITE, "left", True, first=SAVED, last=SAVED),
+            "art": [text(16, 4, 400, 26, "Saved as:", 18, WHITE, "left", True, first=SAVED, last=SAVED),
                     text(16, 10, 400, 64, "The picture could not be shared.", 18, WHITE, "left",
                          first=FAILED, last=FAILED)],
             "children": [button("sharebutton", 1, 876, 14, 68, 56, UI, 1, FAILED),
                          place("IconShare", 2, 1, FAILED, 890, 22, hit=False),
-                         textfield("sharedetail", 3, 16, 30, 420, 48, 14, WHITE, SAVED, SAVED, align="left",
+                         textfield("sharedetail", 3, 16, 30, 420, 50, 17, WHITE, SAVED, SAVED, align="left",
                                    bold=False)]}
 
 
