@@ -23,7 +23,8 @@ constexpr float kSubtitleTop = 360;
 std::string fileNameOf(const std::string& cls) {
     std::string name = cls.rfind("FAIL", 0) == 0 ? cls.substr(4) : cls, out;
     for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c))) out += char(std::tolower(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += char(std::tolower(static_cast<unsigned char>(c)));
     std::string file = "marrowgate-fail-";
     file += out.empty() ? std::string("picture") : out;
     file += ".png";
@@ -38,12 +39,14 @@ PunchlineCard punchlineCard(const Player& player, const ClipDef& fail, int frame
     card.width = static_cast<int>(kFailPicturePanel.w * kScale);
     card.height = static_cast<int>((kFailPicturePanel.h + kBand) * kScale);
     card.fileName = fileNameOf(fail.name);
-    if (const ClipDef* band = lib.clip("ShareCard")) drawPicture(lib, *band, 1, Transform{kScale, 0, 0, kScale, 0, 0}, card.list);
+    if (const ClipDef* band = lib.clip("ShareCard"))
+        drawPicture(lib, *band, 1, Transform{kScale, 0, 0, kScale, 0, 0}, card.list);
     size_t bandItems = card.list.items.size();
     PictureOptions o;
     o.within = &kFailPicturePanel;
     drawPicture(lib, fail, frame,
-                Transform{kScale, 0, 0, kScale, -kFailPicturePanel.x * kScale, (kBand - kFailPicturePanel.y) * kScale},
+                Transform{kScale, 0, 0, kScale, -kFailPicturePanel.x * kScale,
+                          (kBand - kFailPicturePanel.y) * kScale},
                 card.list, o);
     // Words in the player's language, as the stage shows them.
     std::string lang = player.textLanguage();
@@ -63,7 +66,8 @@ PunchlineCard punchlineCard(const Player& player, const ClipDef& fail, int frame
 
 Platform::Shared sharePunchline(Player& player, const ClipDef& fail, int frame) {
     PunchlineCard card = punchlineCard(player, fail, frame);
-    Platform::Shared s = player.platform().sharePicture(card.list, card.width, card.height, card.fileName, card.text);
+    Platform::Shared s =
+        player.platform().sharePicture(card.list, card.width, card.height, card.fileName, card.text);
     std::string line = s.ok ? "Shared the punchline of " : "Could not share the punchline of ";
     line += fail.name;
     if (!s.where.empty()) {

@@ -19,7 +19,7 @@ namespace mg {
 class Player;
 
 struct PunchlineCard {
-    DrawList list;   // in the card's own pixels, from (0, 0)
+    DrawList list; // in the card's own pixels, from (0, 0)
     int width = 0, height = 0;
     std::string text;     // the subtitle, in the player's language
     std::string fileName; // marrowgate-fail-<name>.png

@@ -85,8 +85,8 @@ std::string HeadlessPlatform::offerFile(const std::string& fileName, const std::
     return path;
 }
 
-Platform::Shared HeadlessPlatform::sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                                           const std::string& text) {
+Platform::Shared HeadlessPlatform::sharePicture(const DrawList& list, int width, int height,
+                                                const std::string& fileName, const std::string& text) {
     Shared memory = NullPlatform::sharePicture(list, width, height, fileName, text);
     if (m_filesDir.empty() || !m_pictureWriter) return memory;
     size_t dot = fileName.rfind('.');

@@ -36,9 +36,10 @@ class HeadlessPlatform : public NullPlatform {
     // The clipboard gives what `clipboard` holds; the file picker gives the file set with
     // pickFile, or is closed without one. Either arrives through the text sink.
     bool requestText(TextSource source) override;
-    std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string& mimeType) override;
+    std::string offerFile(const std::string& fileName, const std::string& bytes,
+                          const std::string& mimeType) override;
     Shared sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                             const std::string& text) override;
+                        const std::string& text) override;
     void setTextSink(std::function<void(std::string)> sink) { m_textSink = std::move(sink); }
     void pickFile(std::string text) { m_picked = std::move(text); }
     // Draws a list as the desktop does and writes it as a PNG: (list, width, height, path) ->

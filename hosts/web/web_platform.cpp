@@ -92,8 +92,8 @@ bool WebPlatform::requestText(TextSource source) {
     return mgWebRequestText(source == TextSource::File ? 1 : 0) != 0;
 }
 
-Platform::Shared WebPlatform::sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                                      const std::string& text) {
+Platform::Shared WebPlatform::sharePicture(const DrawList& list, int width, int height,
+                                           const std::string& fileName, const std::string& text) {
     if (width <= 0 || height <= 0) return {};
     packList(list);
     // Null: it could not; empty: the share sheet is up; else the downloaded file's name.

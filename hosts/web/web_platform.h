@@ -1,6 +1,7 @@
 // The browser's side of mg::Platform: a Canvas 2D context for the draw list, the game's
-// synthesizer (runtime/audio) rendered here and played ahead by WebAudio, localStorage for the named stores (one key per store name),
-// window.open for links, navigator.language and the user agent for what the device reports.
+// synthesizer (runtime/audio) rendered here and played ahead by WebAudio, localStorage for the named stores
+// (one key per store name), window.open for links, navigator.language and the user agent for what the device
+// reports.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -40,10 +41,11 @@ class WebPlatform : public Platform {
     // The clipboard API, a download, the file picker or the clipboard's text, the Web Share API
     // with a PNG drawn by the page's own drawing (a download where sharing files is not offered).
     bool copyText(const std::string& text) override;
-    std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string& mimeType) override;
+    std::string offerFile(const std::string& fileName, const std::string& bytes,
+                          const std::string& mimeType) override;
     bool requestText(TextSource source) override;
     Shared sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                             const std::string& text) override;
+                        const std::string& text) override;
 
     // Read and cleared by the host's loop.
     bool takeExitRequest() {

@@ -274,7 +274,8 @@ TEST_F(Screens, SharedPunchline) {
     EXPECT_GT(band.r, 180) << "the band is the fail screens' red";
     EXPECT_LT(band.g, 90);
     EXPECT_GT(sky.b, 150) << "under it, the picture's daylight";
-    EXPECT_GT(canvas.countNot(sky, 0, 100, card.width, card.height - 100), 5000) << "with the punchline drawn on it";
+    EXPECT_GT(canvas.countNot(sky, 0, 100, card.width, card.height - 100), 5000)
+        << "with the punchline drawn on it";
     EXPECT_TRUE(canvas.savePng(testing::screenshotDir() + "/share-card.png"));
 }
 

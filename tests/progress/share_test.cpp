@@ -68,7 +68,8 @@ TEST(ShareFail, APictureThatCouldNotGoSaysSo) {
     HostOptions o;
     o.filesDir = "/nonexistent";
     GameHarness h(o);
-    h.platform().setPictureWriter([](const DrawList&, float, float, const std::string&) { return std::string("disk full"); });
+    h.platform().setPictureWriter(
+        [](const DrawList&, float, float, const std::string&) { return std::string("disk full"); });
     ASSERT_TRUE(toFail(h));
     ASSERT_TRUE(routes::take(h, {"sharebutton"}, 400));
     EXPECT_EQ(controlPage(h), "failed");
