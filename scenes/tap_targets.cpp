@@ -14,9 +14,9 @@ namespace {
 
 // The main actions that are not a choice's options: the way into the game, past the opening, out
 // of a fail screen or a credits roll, and back from every screen.
-const char* const kMainActions[] = {"playbutton", "afterAdBtn", "skipbutton",  "retry",        "stepback",
-                                    "returnstart", "menubutton", "medalback",  "creditsback", "settingsback",
-                                    "mapback"};
+const char* const kMainActions[] = {"playbutton",  "afterAdBtn",   "skipbutton", "retry",
+                                    "stepback",    "returnstart",  "menubutton", "medalback",
+                                    "creditsback", "settingsback", "mapback"};
 
 constexpr int kMaxNesting = 12;
 
@@ -53,9 +53,10 @@ class Walker {
         bool main = isMainAction(p.name);
         float least = main ? r.mainAction : r.otherControl;
         if (w >= least && h >= least) return;
-        std::string msg = def.sourceFile + ": " + def.name + ": button \"" + p.name + "\" is " + round1(w) + "x" +
-                          round1(h) + " CSS px on a phone held landscape; " + (main ? "a main action" : "a control") +
-                          " needs at least " + round1(least) + " each way (a stage rectangle of " +
+        std::string msg = def.sourceFile + ": " + def.name + ": button \"" + p.name + "\" is " + round1(w) +
+                          "x" + round1(h) + " CSS px on a phone held landscape; " +
+                          (main ? "a main action" : "a control") + " needs at least " + round1(least) +
+                          " each way (a stage rectangle of " +
                           round1(least * r.stageWidth / r.phoneWidth / std::fabs(t.a)) + "x" +
                           round1(least * r.stageHeight / r.phoneHeight / std::fabs(t.d)) + " here)";
         if (m_reported.insert(msg).second) problems.push_back(msg);

@@ -22,11 +22,13 @@ HALF_W, HALF_H = 110, 22  # a caption's text is centred on its origin in about 2
 
 
 def line_boxes(count):
-    """(y, h, size, bold) of each caption line inside the 220 x 44 box."""
+    """(y, h, size, bold) of each caption line, centred on the caption's origin: one line in the
+    220 x 44 box; two (a name and what it means) in 220 x 106, each free to wrap onto two lines,
+    big enough to read on a phone at nine tenths of their size."""
     if count == 1:
         return [(-HALF_H, 2 * HALF_H, 20, False)]
     if count == 2:
-        return [(-HALF_H, 24, 17, True), (2, 20, 12, False)]
+        return [(-53, 56, 21, True), (3, 50, 19, False)]
     step = 2 * HALF_H / count
     return [(-HALF_H + i * step, step, 9, False) for i in range(count)]
 

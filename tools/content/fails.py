@@ -12,16 +12,19 @@ from palette import ALARM, DAYLIGHT, INK, LIGHT_BUTTON, NIGHT, PAPER, UI, UI_TEX
 from shapes import caption, line, rect, text, textfield
 
 # The button row: four slots, or three wider ones on a screen without a way back.
-ROW_Y, ROW_H, SLOT_W, MARGIN = 425, 80, 204, 30
+ROW_Y, ROW_H, SLOT_W, MARGIN = 436, 70, 204, 30
 NAV = [("retry", "CapRetry", 0), ("stepback", "CapStepBack", 1),
        ("returnstart", "CapReturnStart", 2), ("menubutton", "CapMenu", 3)]
-SUBTITLE = (40, 366, 540, 30, 21)  # x, y, w, h, size of the line under the picture
+# x, y, w, h, size of the line under the picture: one line in English, room for a second where a
+# language needs it, in words big enough to read on a phone.
+SUBTITLE = (38, 364, 544, 50, 18)
+PANEL_H = 315  # the picture (above the floor line at 360) and its subtitle band
 
 BASE_ART = [
     rect(0, 0, 960, 540, NIGHT),
     rect(0, 0, 960, 84, ALARM),
     text(0, 8, 960, 70, "FAIL", 56, WHITE, bold=True),
-    rect(30, 100, 560, 300, DAYLIGHT, INK, 3),
+    rect(30, 100, 560, PANEL_H, DAYLIGHT, INK, 3),
     line(30, 360, 560, 0, WOOD, 4),
 ]
 
@@ -35,10 +38,10 @@ def counters(count, hold):
     """The two counters, one instance each from the counting frame to the holding frame."""
     return [
         textfield("failcount", 1, 660, 165, 230, 70, 48, ALARM, count, hold),
-        caption("CapFails", 2, 775, 140, count, hold, 0.9),
+        caption("CapFails", 2, 775, 140, count, hold, 1.0),
         # Right-aligned so that with out_of() beside it the count of distinct fails reads "N/40".
         textfield("unique", 3, 620, 295, 170, 70, 48, ALARM, count, hold, align="right"),
-        caption("CapUniqueFails", 4, 775, 270, count, hold, 0.9),
+        caption("CapUniqueFails", 4, 775, 270, count, hold, 1.0),
     ]
 
 
@@ -63,7 +66,7 @@ def build(tables, sources):
     count, hold = usual
     clips = {
         "FailBase": {"frames": hold, "sounds": [{"frame": 1, "name": "failsting"}],
-                     "art": BASE_ART + [rect(620, 100, 310, 300, PAPER, INK, 3, first=count), out_of(count, len(rows))],
+                     "art": BASE_ART + [rect(620, 100, 310, PANEL_H, PAPER, INK, 3, first=count), out_of(count, len(rows))],
                      "children": counters(count, hold)},
         "FailBase3": {"base": "FailBase", "children+": nav_buttons(count, hold, False)},
         "FailBase4": {"base": "FailBase", "children+": nav_buttons(count, hold, True)},

@@ -33,7 +33,7 @@ def timer(window, closing):
             text(330, 64, 300, 36, "CHOOSE NOW!", 26, UI, bold=True, first=window, last=closing)]
 
 
-def option_row(names, y=446, bw=200, h=54, gap=40):
+def option_row(names, y=440, bw=200, h=62, gap=40):
     """Default rectangles for option buttons side by side, centred."""
     n = len(names)
     x0 = (W - (n * bw + (n - 1) * gap)) / 2
