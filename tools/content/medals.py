@@ -46,44 +46,41 @@ def popup_clip(tables, look):
             return [{"f": s, "x": x, "y": top - 110, "w": w, "h": h}, {"f": s + 5, "y": top},
                     {"f": e - 5, "y": top}, {"f": e, "y": top - 110}]
 
-        # Tall enough for the medal's name and what it is for, each on two lines where a language
-        # needs them.
-        art.append(rect(0, 0, 0, 0, PAPER_TRANSLUCENT, UI, 4, s, e, keys=slide(290, 380, 112, 12)))
-        art.append(ellipse(0, 0, 0, 0, UI, GOLD_DARK, 3, s, e, keys=slide(302, 70, 70, 33)))
+        art.append(rect(0, 0, 0, 0, PAPER_TRANSLUCENT, UI, 4, s, e, keys=slide(290, 380, 90, 12)))
+        art.append(ellipse(0, 0, 0, 0, UI, GOLD_DARK, 3, s, e, keys=slide(302, 70, 70, 22)))
         art.append(star(0, 0, 28, colour, s, e,
-                        keys=[{"f": s, "x": 337, "y": 68 - 110}, {"f": s + 5, "y": 68},
-                              {"f": e - 5, "y": 68}, {"f": e, "y": 68 - 110}]))
+                        keys=[{"f": s, "x": 337, "y": 57 - 110}, {"f": s + 5, "y": 57},
+                              {"f": e - 5, "y": 57}, {"f": e, "y": 57 - 110}]))
         if cap:
-            children.append(caption(cap, 10 + i, 530, 68, s + 5, e - 5, 0.95))
+            children.append(caption(cap, 10 + i, 530, 57, s + 5, e - 5))
     frames = max(tables.min_frames(table["popupClass"]), table["medals"][-1]["popupEnd"])
     return {"frames": frames, "labels": labels, "art": art, "children": children, "sounds": sounds}
 
 
-# The medals in three columns of four cards: the medal on the left of its card, its name and what
-# it is for beside it, in words big enough to read on a phone.
-CARD_W, CARD_H, CARD_GAP, CARDS_TOP = 300, 106, 15, 88
+# The medals screen: four cells a row under the heading, each the medal over its caption.
+CELL_W, CELL_H, CELL_GAP, CELL_LEFT, CELL_TOP = 224, 132, 8, 20, 88
 
 
-def card(i):
-    """The top-left corner of the i-th card."""
-    return CARD_GAP + (i % 3) * (CARD_W + CARD_GAP), CARDS_TOP + (i // 3) * (CARD_H + 4)
+def cell(i):
+    col, row = i % 4, i // 4
+    return CELL_LEFT + col * (CELL_W + CELL_GAP), CELL_TOP + row * (CELL_H + 6)
 
 
 def screen_clip(tables, look):
     art = [rect(0, 0, 960, 540, NIGHT), rect(0, 0, 960, 80, PAPER)]
     children = [caption("CapMedalsTitle", 1, 480, 40, 1, 1, 1.4)]
     for i, m in enumerate(tables.medals["medals"]):
-        x, y = card(i)
-        cy = y + CARD_H / 2
-        art.append(rect(x, y, CARD_W, CARD_H, PAPER, NIGHT_LIGHT, 2))
-        children.append(place(m["clip"], 10 + 2 * i, 1, 1, x + 52, cy, name="medal" + str(i + 1), scale=0.62))
+        x, y = cell(i)
+        cx = x + CELL_W / 2
+        art.append(rect(x, y, CELL_W, CELL_H, PAPER, NIGHT_LIGHT, 2))
+        children.append(place(m["clip"], 10 + 2 * i, 1, 1, cx, y + 28, name="medal" + str(i + 1), scale=0.5))
         if m["popup"] in look:
-            children.append(caption(look[m["popup"]][0], 11 + 2 * i, x + 197, cy, 1, 1, 0.9))
-    # The empty twelfth card holds the way back.
-    x, y = card(len(tables.medals["medals"]))
-    children.append({"depth": 40, "name": "medalback", "button": [x + 30, y + 12, CARD_W - 60, CARD_H - 24],
-                     "fill": UI, "first": 1, "last": 1})
-    children.append(caption("CapBack", 41, x + CARD_W / 2, y + CARD_H / 2, 1, 1, 0.9))
+            children.append(caption(look[m["popup"]][0], 11 + 2 * i, cx, y + 92, 1, 1))
+    # The empty twelfth cell holds the way back.
+    x, y = cell(len(tables.medals["medals"]))
+    children.append({"depth": 40, "name": "medalback", "button": [x + 22, y + 31, 180, 70], "fill": UI,
+                     "first": 1, "last": 1})
+    children.append(caption("CapBack", 41, x + 112, y + 66, 1, 1))
     return {"frames": 1, "sounds": [{"frame": 1, "name": "medalsmusic"}], "art": art, "children": children}
 
 
