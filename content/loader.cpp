@@ -1,8 +1,8 @@
 #include "content/loader.h"
 
-#include "content/sounds.h"
 #include "content/art_reader.h"
 #include "content/figure_reader.h"
+#include "content/sounds.h"
 #include "content/values.h"
 
 #include <algorithm>
