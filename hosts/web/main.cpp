@@ -21,6 +21,7 @@
 #include "runtime/events.h"
 #include "runtime/stage.h"
 #include "runtime/store.h"
+#include "scenes/tap_targets.h"
 
 namespace mg::web {
 
@@ -239,8 +240,11 @@ class WebHost {
                          {"frameRate", p.stage().frameRate()}};
         json access = json::array();
         for (const AccessibleButton& b : m_access)
-            access.push_back({{"name", b.name}, {"label", b.label}});
+            access.push_back({{"name", b.name}, {"label", b.label}, {"main", isMainAction(b.name)}});
         s["comforts"]["access"] = std::move(access);
+        s["comforts"]["tapRule"] = {{"mainAction", kTapTargets.mainAction},
+                                    {"otherControl", kTapTargets.otherControl},
+                                    {"text", kTapTargets.text}};
         p.draw();
         json drawn = json::array();
         for (const DrawItem& d : p.drawList().items)
