@@ -133,6 +133,27 @@ void Painter::fillPolygon(const float* xy, int count, const Transform& t, Color 
     endItem();
 }
 
+void Painter::beginFill(Color color) {
+    m_fillColor = color;
+    m_filling = color.a != 0;
+    if (m_filling && !m_legacy) beginItem(color);
+}
+
+void Painter::addFill(const float* xy, int count, const Transform& t) {
+    if (!m_filling || count < 3) return;
+    if (m_legacy) return legacyPolygon(xy, count, t, m_fillColor);
+    for (int i = 0; i < count; ++i) {
+        Point p = t.map(xy[2 * i], xy[2 * i + 1]);
+        push(p.x, p.y);
+    }
+    contourFromScratch(true);
+}
+
+void Painter::endFill() {
+    if (m_filling && !m_legacy) endItem();
+    m_filling = false;
+}
+
 void Painter::fillPath(const PathGeometry& g, const Transform& t, Color fill) {
     if (fill.a == 0) return;
     if (m_legacy) {

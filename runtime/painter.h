@@ -33,6 +33,10 @@ class Painter {
     void beginStrokes(Color color);
     void addStroke(const float* xy, int count, bool closed, const Transform& t, const StrokeStyle& style);
     void endStrokes();
+    // Several filled polygons of one colour as one Path item, overlaps joined.
+    void beginFill(Color color);
+    void addFill(const float* xy, int count, const Transform& t);
+    void endFill();
     void fillPath(const PathGeometry& g, const Transform& t, Color fill);
     void strokePath(const PathGeometry& g, const Transform& t, Color color, const StrokeStyle& style);
     void rect(float x, float y, float w, float h, const Transform& t, Color fill, Color stroke,
@@ -63,8 +67,8 @@ class Painter {
 
     DrawList* m_out = nullptr;
     bool m_legacy = true;
-    Color m_strokeColor;
-    bool m_stroking = false;
+    Color m_strokeColor, m_fillColor;
+    bool m_stroking = false, m_filling = false;
     DrawItem* m_item = nullptr;
     size_t m_itemIndex = 0;
     std::vector<float> m_pts;   // the contour being built, stage coordinates
