@@ -407,6 +407,8 @@ class Loader {
                 ok = v.is_boolean() && (pl.hidden = v.get<bool>(), true);
             else if (k == "text")
                 ok = v.is_string() && (pl.text = v.get<std::string>(), true);
+            else if (k == "alt")
+                ok = v.is_string() && (pl.alt = v.get<std::string>(), true);
             else if (k == "size")
                 ok = v.is_number() && (pl.style.size = v.get<float>(), true);
             else if (k == "bold")

@@ -68,6 +68,8 @@ struct Placement {
     Rect rect;
     // Button: its label, drawn inside it; Text: the initial text.
     std::string text;
+    // Button: what a screen reader says for it when no words are drawn on it (an icon).
+    std::string alt;
     TextStyle style;
     Color fill{245, 210, 80, 255}; // Button face
     bool hitTest = true;           // false: the instance and its subtree never take pointer input

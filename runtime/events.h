@@ -24,6 +24,8 @@ inline const std::string KeyDown = "keyDown";
 inline const std::string Exiting = "exiting";
 inline const std::string Timer = "timer";
 inline const std::string EnterFrame = "enterFrame";
+// Text the player handed the game: a paste, or a file dropped on the window or picked.
+inline const std::string TextIn = "textIn";
 // On the stage, for screens that follow the pointer themselves (a map dragged to scroll): every
 // pointer down, move and up wherever it lands, and the mouse wheel. Buttons still get theirs.
 inline const std::string StageDown = "stageDown";
@@ -67,6 +69,7 @@ class Event {
     int keyCode = 0;                 // key-down events
     DisplayObject* target = nullptr; // button events
     float stageX = 0, stageY = 0;    // pointer events
+    std::string text;                // text-in events
     float deltaY = 0;                // wheel events: positive scrolls the content up
 
   protected:

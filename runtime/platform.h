@@ -34,6 +34,29 @@ class Platform {
     virtual void openUrl(const std::string& url) = 0;
     virtual void requestExit() = 0;
     virtual void setKeepAwake(bool keepAwake) {}
+
+    // Carrying progress to another device and sharing a picture. A host without one of these
+    // answers false or an empty text, and the game tells the player what to do instead.
+    // Puts text on the system's clipboard.
+    virtual bool copyText(const std::string& text) { return false; }
+    // Hands the player a file: written into a folder of theirs (the desktop) or downloaded (the
+    // browser). Returns where it went, as the player would look for it; empty when it could not.
+    virtual std::string offerFile(const std::string& fileName, const std::string& bytes,
+                                  const std::string& mimeType) {
+        return {};
+    }
+    // Asks the player for text to import: what the clipboard holds, or a file they pick. It
+    // arrives later as a text-in event (Player::postTextIn). False: this host has no such way.
+    enum class TextSource { Clipboard, File };
+    virtual bool requestText(TextSource source) { return false; }
+    // Shares a picture: `list`, in its own coordinates of width x height, drawn by the host's own
+    // renderer as a PNG called fileName, with a line of text (the phone's share sheet, a download,
+    // a file in the pictures folder). Returns what became of it for the player; empty when it
+    // could not or the answer comes later (written to the debug output).
+    virtual std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                                     const std::string& text) {
+        return {};
+    }
     virtual void debugOutput(const std::string& line) = 0;
 };
 
@@ -52,6 +75,23 @@ class NullPlatform : public Platform {
     void audioPlay(int channel, const SoundDef& sound) override { ++audioPlays; }
     void audioSetVolume(double v) override { volume = v; }
     void present(const DrawList& list) override { ++presents; }
+    bool copyText(const std::string& text) override {
+        clipboard = text;
+        return true;
+    }
+    std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string&) override {
+        offered.push_back({fileName, bytes});
+        return fileName;
+    }
+    bool requestText(TextSource source) override {
+        textRequests.push_back(source);
+        return true;
+    }
+    std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                             const std::string& text) override {
+        shared.push_back({fileName, text, width, height, list.items.size()});
+        return fileName;
+    }
 
     std::string language = "en";
     std::string os = "Linux 6.1.0";
@@ -59,6 +99,18 @@ class NullPlatform : public Platform {
     std::vector<std::string> traceLines;
     std::map<std::string, std::string> storage;
     std::vector<std::string> keptAside;
+    std::string clipboard;
+    struct OfferedFile {
+        std::string name, bytes;
+    };
+    std::vector<OfferedFile> offered;
+    std::vector<TextSource> textRequests;
+    struct SharedPicture {
+        std::string fileName, text;
+        int width, height;
+        size_t items;
+    };
+    std::vector<SharedPicture> shared;
     int exitRequests = 0;
     int audioPlays = 0;
     int presents = 0;

@@ -99,6 +99,13 @@ void Player::postInvoke() {
         m_app.dispatchEvent(e);
     });
 }
+void Player::postTextIn(std::string text) {
+    m_queue.emplace_back([this, text = std::move(text)] {
+        Event e(EventType::TextIn);
+        e.text = text;
+        m_app.dispatchEvent(e);
+    });
+}
 void Player::postCall(std::function<void()> fn) { m_queue.push_back(std::move(fn)); }
 
 void Player::postPointerMove(float x, float y) {
@@ -113,6 +120,17 @@ void Player::postPointerMove(float x, float y) {
         e.stageY = y;
         m_stage.dispatchEvent(e);
     });
+}
+
+void Player::runFramePeriod() {
+    if (m_frameRunner)
+        m_frameRunner([this] { tick(); });
+    else
+        tick();
+}
+
+void Player::postFastForwardKey(bool held) {
+    m_queue.emplace_back([this, held] { m_fastForwardKey = held; });
 }
 
 void Player::postPointerLeave() {
@@ -185,9 +203,15 @@ uint64_t Player::hoveredSerial() const {
     return b ? b->serial() : 0;
 }
 
-void Player::setReducedMotion(bool on) {
-    if (on == m_reducedMotion) return;
-    m_reducedMotion = on;
+void Player::setSystemReducedMotion(bool on) {
+    if (on == m_systemReducedMotion) return;
+    m_systemReducedMotion = on;
+    m_changed = true;
+}
+
+void Player::setMotionPreference(std::optional<bool> reduced) {
+    if (reduced == m_motionPreference) return;
+    m_motionPreference = reduced;
     m_changed = true;
 }
 
@@ -281,7 +305,7 @@ StepDue Player::step(double elapsedMs) {
     if (m_clock >= m_nextFrame) {
         // A frame of the cadence. When nothing would change it is not run; the cadence goes on.
         if (needsFrames()) {
-            tick();
+            runFramePeriod();
             framed = true;
         } else if (hasPending()) {
             dispatchPending();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ class Player {
     void postActivate();
     void postDeactivate();
     void postInvoke();
+    // Text the player pasted or a file's contents, delivered on the application object as a
+    // text-in event. A host reads no more than it needs; the game bounds what it accepts.
+    void postTextIn(std::string text);
     // Anything else that must run between frames (ad and rating callbacks).
     void postCall(std::function<void()> fn);
     bool hasPending() const { return !m_queue.empty(); }
@@ -100,6 +104,9 @@ class Player {
     void postFocusPress(bool down);
     FocusRing& focus() { return m_focus; }
     const FocusRing& focus() const { return m_focus; }
+    // The fast-forward key (or a pad's shoulder button) held down or let go.
+    void postFastForwardKey(bool held);
+    bool fastForwardKeyHeld() const { return m_fastForwardKey; }
     // The pointer is down and went down on no button, with no service layer up: a finger held
     // on the stage itself.
     bool pointerHeldOffButtons() const { return m_pointerDown && m_downSerial == 0 && !m_overlayDown; }
@@ -111,9 +118,18 @@ class Player {
     uint64_t pressedSerial() const { return m_downSerial; }
     uint64_t hoveredSerial() const;
 
-    // Camera shake and flashes stay off (the system's reduced-motion setting).
-    void setReducedMotion(bool on);
-    bool reducedMotion() const { return m_reducedMotion; }
+    // Camera shake and flashes stay off while reducedMotion() holds: the system's setting, which
+    // the host reports, unless the player chose otherwise in the game (nullopt: as the system says).
+    void setSystemReducedMotion(bool on);
+    void setMotionPreference(std::optional<bool> reduced);
+    bool systemReducedMotion() const { return m_systemReducedMotion; }
+    bool reducedMotion() const { return m_motionPreference.value_or(m_systemReducedMotion); }
+
+    // What runs one frame period: one frame, unless a pacer (fast-forward) runs more and looks
+    // after each. step() and a driver's tick run their periods through it.
+    using FrameRunner = std::function<void(const std::function<void()>& frame)>;
+    void setFrameRunner(FrameRunner runner) { m_frameRunner = std::move(runner); }
+    void runFramePeriod();
 
     void dispatchPending();
     void tick();
@@ -202,7 +218,10 @@ class Player {
     bool m_pointerDown = false;
     bool m_hovering = false;
     float m_pointerX = 0, m_pointerY = 0;
-    bool m_reducedMotion = false;
+    bool m_systemReducedMotion = false;
+    std::optional<bool> m_motionPreference;
+    bool m_fastForwardKey = false;
+    FrameRunner m_frameRunner;
     uint64_t m_drawHover = 0; // the hovered button while a frame is drawn
     bool m_overlayDown = false;
     double m_clock = 0;

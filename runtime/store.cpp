@@ -71,6 +71,14 @@ std::vector<std::string> LocalStore::fieldNames() const {
 
 std::string LocalStore::serialize() const { return m_data->obj.dump(); }
 
+bool LocalStore::replaceWith(const std::string& objectText) {
+    auto j = nlohmann::ordered_json::parse(objectText, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    m_data->obj = std::move(j);
+    m_dirty = true;
+    return true;
+}
+
 bool LocalStore::flush() {
     bool ok = m_platform.storageWrite(m_name, serialize());
     if (ok) m_dirty = false;

@@ -24,6 +24,9 @@ class LocalStore {
     std::vector<std::string> fieldNames() const;
     // The record as JSON text, numbers written as plain integers when whole.
     std::string serialize() const;
+    // Replaces the whole record with a JSON object (names it lacks are gone); false, changing
+    // nothing, when the text is not one. Storage is untouched until the next flush.
+    bool replaceWith(const std::string& objectText);
     // Writes the whole record to storage. Returns what the platform reported.
     bool flush();
     // Flushes only when something changed since the last flush.

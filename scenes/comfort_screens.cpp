@@ -28,12 +28,13 @@ static_assert(std::size(kMotionButtons) == kMotionSettingCount);
 
 bool isBackKey(const Event& e) { return e.keyCode == KeyCode::Back || e.keyCode == KeyCode::Backspace; }
 
-// A screen that opens over another one: the Back key closes it as its back button does.
+// A screen that opens over another one: the Back key closes it as its back button does, unless a
+// page opened over this screen took the key first.
 void listenForBack(Clip& screen, std::function<void()> close) {
-    screen.player().app().addEventListener(EventType::KeyDown, &screen, "backKey",
-                                           [&screen, close = std::move(close)](Event& e) {
-                                               if (screen.onStage() && isBackKey(e)) close();
-                                           });
+    screen.player().app().addEventListener(
+        EventType::KeyDown, &screen, "backKey", [&screen, close = std::move(close)](Event& e) {
+            if (screen.onStage() && isBackKey(e) && !e.isDefaultPrevented()) close();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -69,6 +70,7 @@ class SettingsMain : public Clip {
         ComfortSettings s = ComfortSettings::read(player().stores());
         change(s);
         s.write(player().stores());
+        applyMotionSetting(player());
         showChoices();
     }
 

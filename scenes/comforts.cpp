@@ -146,17 +146,20 @@ ComfortPacer::ComfortPacer(Player& player) : m_player(player) {
     // Read once at start; written back only when the app ends (its changes are a convenience,
     // not worth a write to storage on every scene).
     m_seen = &player.stores().getLocal(kSeenStoreName);
-    applyMotion();
+    applyMotionSetting(player);
+    player.setFrameRunner([this](const std::function<void()>& frame) { runPeriod(frame); });
 }
 
-void ComfortPacer::runPeriod(const std::function<void()>& tick) {
+ComfortPacer::~ComfortPacer() { m_player.setFrameRunner(nullptr); }
+
+void ComfortPacer::runPeriod(const std::function<void()>& frame) {
     bool fast = mayFastForward();
-    tick();
+    frame();
     afterTick();
     for (int i = 1; fast && i < kFastForwardSpeed; ++i) {
         fast = mayFastForward();
         if (!fast) break;
-        tick();
+        frame();
         afterTick();
     }
     if (fast != m_fastForwarding) {
@@ -168,16 +171,11 @@ void ComfortPacer::runPeriod(const std::function<void()>& tick) {
 void ComfortPacer::afterTick() {
     noteSeen();
     applyTimerAssist();
-    applyMotion();
+    applyMotionSetting(m_player);
     if (m_fastForwarding && !mayFastForward()) {
         m_fastForwarding = false;
         showBadge(false);
     }
-}
-
-void ComfortPacer::setSystemReducedMotion(bool reduced) {
-    m_systemReduced = reduced;
-    applyMotion();
 }
 
 void ComfortPacer::noteSeen() {
@@ -213,7 +211,7 @@ bool ComfortPacer::seenHere() const {
 }
 
 bool ComfortPacer::mayFastForward() const {
-    if (!m_keyHeld && !m_player.pointerHeldOffButtons()) return false;
+    if (!m_player.fastForwardKeyHeld() && !m_player.pointerHeldOffButtons()) return false;
     if (m_player.topOverlay() || inTimedWindow(m_player) || onChoice(m_player)) return false;
     return seenHere();
 }
@@ -237,10 +235,18 @@ void ComfortPacer::applyTimerAssist() {
         m_applied.reset();
 }
 
-void ComfortPacer::applyMotion() {
-    MotionSetting m = ComfortSettings::read(m_player.stores()).motion;
-    bool reduced = m == MotionSetting::Reduced || (m == MotionSetting::System && m_systemReduced);
-    m_player.setReducedMotion(reduced);
+void applyMotionSetting(Player& player) {
+    switch (ComfortSettings::read(player.stores()).motion) {
+    case MotionSetting::System:
+        player.setMotionPreference(std::nullopt);
+        break;
+    case MotionSetting::Reduced:
+        player.setMotionPreference(true);
+        break;
+    case MotionSetting::Full:
+        player.setMotionPreference(false);
+        break;
+    }
 }
 
 void ComfortPacer::showBadge(bool on) {

@@ -36,6 +36,9 @@ struct ComfortSettings {
     void write(StoreManager& stores) const;
 };
 
+// Hands the player's choice about shake and flashes to the player (System: as the host says).
+void applyMotionSetting(Player& player);
+
 // A timed choice's options are live (its window is open): what timer assist slows down.
 bool inTimedWindow(const Player& player);
 // The player is being asked to choose: a choice point of the root, or the sleeping guard's
@@ -57,10 +60,9 @@ bool medalEarned(const SaveRecord& sd, std::string_view flag);
 
 // Runs the comforts alongside the game: one per player, driven by the host's loop.
 //
-//   pacer.runPeriod([&] { player.tick(); });   // each time the stage's frame period passes
-//
-// A period is one frame, or four while fast-forward runs. Fast-forward runs while the player
-// holds the fast-forward key or a finger on the stage off every button, and only through a scene
+// It runs each frame period of the player (Player::setFrameRunner): one frame, or four while
+// fast-forward runs. Fast-forward runs while the player holds the fast-forward key or a finger
+// on the stage off every button, and only through a scene
 // already seen to this frame; never inside a timed window, on a choice, or under a service's
 // layer. After every frame the pacer notes what has been seen, sets the stage's frame rate for
 // timer assist, and applies the reduced-motion setting.
@@ -68,14 +70,13 @@ class ComfortPacer {
   public:
     static constexpr int kFastForwardSpeed = 4;
     explicit ComfortPacer(Player& player);
+    ~ComfortPacer();
+    ComfortPacer(const ComfortPacer&) = delete;
+    ComfortPacer& operator=(const ComfortPacer&) = delete;
 
-    void runPeriod(const std::function<void()>& tick);
-    // Called after every frame the host ticks (runPeriod does it).
+    void runPeriod(const std::function<void()>& frame);
+    // After every frame (runPeriod does it).
     void afterTick();
-
-    void setFastForwardKey(bool held) { m_keyHeld = held; }
-    // What the system says about reduced motion (the desktop's or the browser's setting).
-    void setSystemReducedMotion(bool reduced);
     // Fast-forward would run if the next frame were ticked now.
     bool mayFastForward() const;
     bool fastForwarding() const { return m_fastForwarding; }
@@ -86,13 +87,10 @@ class ComfortPacer {
     void noteSeen();
     bool seenHere() const;
     void applyTimerAssist();
-    void applyMotion();
     void showBadge(bool on);
 
     Player& m_player;
     LocalStore* m_seen = nullptr;
-    bool m_keyHeld = false;
-    bool m_systemReduced = false;
     bool m_fastForwarding = false;
     std::optional<double> m_applied;
 };

@@ -7,6 +7,7 @@
 #include "scenes/fail_screens.h"
 #include "scenes/medals.h"
 #include "scenes/options.h"
+#include "scenes/progress_panel.h"
 #include "scenes/story_scenes.h"
 #include "scenes/timed_choices.h"
 #include "shell/root_timeline.h"
@@ -30,6 +31,7 @@ constexpr Family kFamilies[] = {
     {registerCollectibles, expectCollectibles},
     {registerOptions, expectOptions},
     {registerCaptions, expectCaptions},
+    {registerProgressPanel, expectProgressPanel},
     {registerComfortScreens, expectComfortScreens},
 };
 

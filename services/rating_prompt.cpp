@@ -40,11 +40,11 @@ const std::string kVersion = "1.4.0";
 const std::string kNativeHeader = "App Store";
 
 // Fields of the component's own store.
-constexpr const char* kLaunches = "launches";
-constexpr const char* kRated = "rated";
-constexpr const char* kNever = "never";
-constexpr const char* kRemindAt = "remindAt";
-constexpr const char* kLaunchesAtLater = "launchesAtLater";
+constexpr const char* kLaunches = RatingPrompt::STORE_LAUNCHES;
+constexpr const char* kRated = RatingPrompt::STORE_RATED;
+constexpr const char* kNever = RatingPrompt::STORE_NEVER;
+constexpr const char* kRemindAt = RatingPrompt::STORE_REMIND_AT;
+constexpr const char* kLaunchesAtLater = RatingPrompt::STORE_LAUNCHES_AT_LATER;
 
 } // namespace
 

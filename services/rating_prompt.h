@@ -50,6 +50,14 @@ class RatingPrompt : public EventDispatcher, public ProcessSingleton<RatingPromp
     static inline const std::string RATE_DISPLAYED = "rateDisplayed";
 
     static inline const std::string STORE_NAME = "RatingPromptState";
+    // The fields of that store, each a whole number: the launches counted, rated and never (1
+    // once chosen), the remind-later time (milliseconds since 1970) and the launch count when
+    // later was chosen. A progress code carries them to another device.
+    static constexpr const char* STORE_LAUNCHES = "launches";
+    static constexpr const char* STORE_RATED = "rated";
+    static constexpr const char* STORE_NEVER = "never";
+    static constexpr const char* STORE_REMIND_AT = "remindAt";
+    static constexpr const char* STORE_LAUNCHES_AT_LATER = "launchesAtLater";
     static inline const std::string OVERLAY_ID = "rating";
     static constexpr double kRemindAfterMs = 24.0 * 60 * 60 * 1000;
     static constexpr int kRemindAfterLaunches = 3;

@@ -7,6 +7,7 @@
 #include "runtime/app.h"
 #include "runtime/player.h"
 #include "runtime/stage.h"
+#include "services/moxane.h"
 #include "services/world.h"
 
 namespace mg {
@@ -25,6 +26,8 @@ const ServicesConfig& servicesConfig() { return config(); }
 bool isValidAdMode(const std::string& mode) {
     return std::any_of(kAdModes.begin(), kAdModes.end(), [&](const char* m) { return mode == m; });
 }
+
+void endServices() { MoxAne::resetProcessState(); }
 
 namespace services {
 

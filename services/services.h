@@ -21,5 +21,8 @@ struct ServicesConfig {
 void configureServices(const ServicesConfig& config);
 const ServicesConfig& servicesConfig();
 bool isValidAdMode(const std::string& mode);
+// Ends every services singleton, as the end of the process would: the session's end, so that a
+// relaunch inside one process (the headless driver) starts the services afresh.
+void endServices();
 
 } // namespace mg

@@ -23,6 +23,29 @@ void HostLoop::input(const HostInput& in, double nowMs) {
     case HostInput::Kind::Key:
         m_player.postKeyDown(in.keyCode);
         break;
+    case HostInput::Kind::PointerMove:
+        m_player.postPointerMove(in.x, in.y);
+        break;
+    case HostInput::Kind::PointerLeave:
+        m_player.postPointerLeave();
+        break;
+    case HostInput::Kind::Wheel:
+        m_player.postWheel(in.y);
+        break;
+    case HostInput::Kind::Navigate:
+        m_player.postNavigate(static_cast<NavKey>(in.keyCode));
+        break;
+    case HostInput::Kind::FocusPress:
+    case HostInput::Kind::FocusRelease:
+        m_player.postFocusPress(in.kind == HostInput::Kind::FocusPress);
+        break;
+    case HostInput::Kind::FastForwardDown:
+    case HostInput::Kind::FastForwardUp:
+        m_player.postFastForwardKey(in.kind == HostInput::Kind::FastForwardDown);
+        break;
+    case HostInput::Kind::Text:
+        m_player.postTextIn(in.text);
+        break;
     case HostInput::Kind::Activate:
     case HostInput::Kind::Deactivate: {
         bool active = in.kind == HostInput::Kind::Activate;

@@ -3,6 +3,7 @@
 // event wait, the browser's animation frames and timeouts); the loop owns what happens between.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "runtime/player.h"
 
@@ -17,10 +18,21 @@ struct HostInput {
         Key,           // keyCode: one of KeyCode
         Activate,      // the app comes to the front (focus, visible, foreground)
         Deactivate,    // it goes to the back
+        Text,          // text: a paste, or the contents of a file dropped on the window or picked
+        // For the player's comfort; none of these reaches the game but as the taps they make.
+        PointerMove,     // hover on the desktop, and dragging
+        PointerLeave,    // the pointer left the window: nothing is hovered
+        Wheel,           // y: stage pixels, positive scrolls the content up
+        Navigate,        // keyCode: a NavKey, the focus ring moves
+        FocusPress,      // the activation key (Enter, Space, a pad's A) goes down on the ring
+        FocusRelease,    // and comes up
+        FastForwardDown, // the fast-forward key or button is held
+        FastForwardUp,
     };
     Kind kind = Kind::PointerDown;
     float x = 0, y = 0;
     int keyCode = 0;
+    std::string text = {};
 };
 
 class HostLoop {

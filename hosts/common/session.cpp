@@ -7,7 +7,6 @@
 #include "content/loader.h"
 #include "content/validator.h"
 #include "scenes/game.h"
-#include "services/moxane.h"
 #include "services/services.h"
 
 namespace mg {
@@ -34,7 +33,8 @@ std::string defaultContentDir() {
 
 std::string hostUsage() {
     return "usage: marrowgate [--headless] [--data-dir DIR] [--device-lang CODE] [--os TEXT]\n"
-           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--size WxH]\n";
+           "                  [--ads unsupported|empty|ready|test] [--content DIR] [--files-dir DIR]\n"
+           "                  [--size WxH]\n";
 }
 
 HostOptions parseHostOptions(int argc, char** argv) {
@@ -62,6 +62,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
                 o.error = "--ads: \"" + o.ads + "\" is not one of unsupported, empty, ready, test";
         } else if (a == "--content") {
             o.contentDir = value("a folder");
+        } else if (a == "--files-dir") {
+            o.filesDir = value("a folder");
         } else if (a == "--size") {
             std::string s = value("WIDTHxHEIGHT");
             int w = 0, h = 0;
@@ -127,7 +129,7 @@ void Session::end() {
     // The app is going either way (a cancelled exiting event only holds back a close the player
     // asked for); what was not flushed is written now.
     if (m_started && !m_player->shutdown()) m_player->stores().flushAllChanged();
-    MoxAne::resetProcessState();
+    endServices();
     m_comforts.reset();
     m_player.reset();
     StageHolder::set(nullptr);

@@ -7,7 +7,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "hosts/common/user_files.h"
+#include "hosts/desktop/png.h"
 #include "runtime/events.h"
+#include "shell/progress_code.h"
 
 namespace mg::desktop {
 
@@ -81,8 +84,13 @@ bool DesktopHost::open() {
             m_error += "\n  " + e;
         return false;
     }
+    m_platform->setPictureEncoder([this](const DrawList& list, int w, int h) {
+        return encodePng(m_renderer->draw(list, w, h, float(w), float(h)));
+    });
     m_audio.prepare(m_session->content().sounds());
     m_session->start();
+    player()->setSystemReducedMotion(systemPrefersReducedMotion());
+    m_comfort.setStageSize(player()->stage().width(), player()->stage().height());
     m_loop = std::make_unique<HostLoop>(*player(), nowMs(), false);
     m_loop->setRepaint([this](const DrawList& list) {
         drawAndShow(list);
@@ -103,6 +111,10 @@ bool DesktopHost::openWindow() {
         return false;
     }
     m_sdlStarted = true;
+    // Game controllers are a comfort: without them (no device, no driver) the keyboard and the
+    // mouse still play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        SDL_Log("marrowgate: no game controllers (%s)", SDL_GetError());
     if (TTF_Init() != 0) {
         m_error = std::string("cannot start the font engine: ") + TTF_GetError();
         return false;
@@ -173,7 +185,26 @@ void DesktopHost::toStage(int wx, int wy, float& sx, float& sy) const {
 }
 
 void DesktopHost::input(HostInput in) {
-    if (m_loop) m_loop->input(in, nowMs());
+    if (!m_loop) return;
+    m_loop->input(in, nowMs());
+    // The clipboard's text a handler asked for comes back as input of its own, after it.
+    for (int guard = 0; guard < 8; ++guard) {
+        std::vector<std::string> texts = m_platform->takeTextIn();
+        if (texts.empty()) break;
+        for (std::string& t : texts)
+            m_loop->input({HostInput::Kind::Text, 0, 0, 0, std::move(t)}, nowMs());
+    }
+}
+
+void DesktopHost::postText(std::string text) { input({HostInput::Kind::Text, 0, 0, 0, std::move(text)}); }
+
+void DesktopHost::clipboardIn() {
+    std::string text;
+    if (char* t = SDL_GetClipboardText()) {
+        text = t;
+        SDL_free(t);
+    }
+    postText(std::move(text));
 }
 
 void DesktopHost::postPointer(bool down, float x, float y) {
@@ -187,6 +218,18 @@ void DesktopHost::setActive(bool active) {
 void DesktopHost::handle(const SDL_Event& e) {
     Player* p = player();
     if (!p) return;
+    std::vector<HostInput> comforts;
+    bool taken =
+        m_comfort.translate(e, [this](int wx, int wy, float& sx, float& sy) { toStage(wx, wy, sx, sy); }, comforts);
+    // A key may be the game's as well (Backspace is not a ring key); a finger's lift is the
+    // game's tap first, then the end of its hover.
+    if (!taken || e.type == SDL_KEYDOWN) handleGame(e);
+    for (const HostInput& in : comforts)
+        input(in);
+}
+
+void DesktopHost::handleGame(const SDL_Event& e) {
+    Player* p = player();
     switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -201,6 +244,8 @@ void DesktopHost::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // Back from the system's settings, perhaps: they may have changed.
+            p->setSystemReducedMotion(systemPrefersReducedMotion());
             setActive(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -245,8 +290,31 @@ void DesktopHost::handle(const SDL_Event& e) {
         postPointer(down, e.tfinger.x * p->stage().width(), e.tfinger.y * p->stage().height());
         break;
     }
+    case SDL_DROPFILE: {
+        // A file dropped on the window: its text is handed to the game, which decides what it is.
+        std::string path = e.drop.file ? e.drop.file : "", error;
+        SDL_free(e.drop.file);
+        std::string text = readUserFile(path, progress::kMaxCodeText, error);
+        if (!error.empty())
+            m_platform->debugOutput("Dropped " + error);
+        else
+            postText(std::move(text));
+        break;
+    }
+    case SDL_DROPTEXT: {
+        std::string text = e.drop.file ? e.drop.file : "";
+        SDL_free(e.drop.file);
+        postText(std::move(text));
+        break;
+    }
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
+        // Ctrl+V and Shift+Insert paste the clipboard's text.
+        if ((e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) ||
+            (e.key.keysym.sym == SDLK_INSERT && (e.key.keysym.mod & KMOD_SHIFT))) {
+            clipboardIn();
+            break;
+        }
         for (auto& [sdlKey, code] : kKeys)
             if (e.key.keysym.sym == sdlKey) input({HostInput::Kind::Key, 0, 0, code});
         break;

@@ -10,6 +10,7 @@
 #include "hosts/common/host_loop.h"
 #include "hosts/common/session.h"
 #include "hosts/desktop/audio.h"
+#include "hosts/desktop/comfort_input.h"
 #include "hosts/desktop/desktop_platform.h"
 #include "hosts/desktop/renderer.h"
 
@@ -54,9 +55,13 @@ class DesktopHost {
 
   private:
     bool openWindow();
+    // The game's own inputs of an SDL event: pointer, keys, focus, the window's picture.
+    void handleGame(const SDL_Event& e);
     void paint(const DrawList& list);
     void drawAndShow(const DrawList& list);
     void input(HostInput in);
+    void postText(std::string text);
+    void clipboardIn();
     void postPointer(bool down, float x, float y);
     void setActive(bool active);
     double nowMs() const;
@@ -73,6 +78,7 @@ class DesktopHost {
     std::unique_ptr<DesktopPlatform> m_platform;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<HostLoop> m_loop;
+    ComfortInput m_comfort;
     std::string m_error;
     bool m_quit = false;
     bool m_closed = false;

@@ -5,6 +5,7 @@
 #include <sys/utsname.h>
 
 #include "hosts/common/device_info.h"
+#include "hosts/common/user_files.h"
 
 namespace mg::desktop {
 
@@ -91,6 +92,39 @@ void DesktopPlatform::debugOutput(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+bool DesktopPlatform::copyText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    debugOutput(std::string("Warning: the clipboard took nothing: ") + SDL_GetError());
+    return false;
+}
+
+bool DesktopPlatform::requestText(TextSource source) {
+    if (source != TextSource::Clipboard) return false;
+    std::string text;
+    if (char* t = SDL_GetClipboardText()) {
+        text = t;
+        SDL_free(t);
+    }
+    m_textIn.push_back(std::move(text));
+    return true;
+}
+
+std::string DesktopPlatform::offerFile(const std::string& fileName, const std::string& bytes, const std::string&) {
+    std::string dir = m_options.filesDir.empty() ? userFolder("DOCUMENTS") : m_options.filesDir;
+    std::string error, path = writeNewFile(dir, fileName, bytes, error);
+    if (path.empty()) debugOutput("Warning: " + error);
+    return path;
+}
+
+std::string DesktopPlatform::sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                                          const std::string&) {
+    if (!m_encodePicture || width <= 0 || height <= 0) return {};
+    std::string dir = m_options.filesDir.empty() ? userFolder("PICTURES") : m_options.filesDir;
+    std::string error, path = writeNewFile(dir, fileName, m_encodePicture(list, width, height), error);
+    if (path.empty()) debugOutput("Warning: the picture was not saved: " + error);
+    return path;
 }
 
 } // namespace mg::desktop

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,22 @@ class DesktopPlatform : public Platform {
     void setKeepAwake(bool keepAwake) override;
     void debugOutput(const std::string& line) override;
 
+    // The system clipboard; files into the player's documents folder, pictures into their
+    // pictures folder (both the --files-dir folder when one is given). SDL has no file picker:
+    // a file comes by being dropped on the window.
+    bool copyText(const std::string& text) override;
+    bool requestText(TextSource source) override;
+    std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string& mimeType) override;
+    std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                             const std::string& text) override;
+    // Draws a list at a size into the bytes of a PNG (the window's own renderer).
+    void setPictureEncoder(std::function<std::string(const DrawList&, int, int)> encoder) {
+        m_encodePicture = std::move(encoder);
+    }
+    // Text the game asked for, for the host to hand back as input once the handler that asked
+    // has finished.
+    std::vector<std::string> takeTextIn() { return std::exchange(m_textIn, {}); }
+
     bool exitRequested() const { return m_exitRequested; }
     const std::vector<std::string>& opened() const { return m_opened; }
     const std::string& dataDir() const { return m_storage.dir(); }
@@ -65,6 +82,8 @@ class DesktopPlatform : public Platform {
     std::string m_language, m_os;
     std::vector<std::string> m_opened;
     std::vector<std::string> m_lines;
+    std::vector<std::string> m_textIn;
+    std::function<std::string(const DrawList&, int, int)> m_encodePicture;
     bool m_exitRequested = false;
     bool m_echo = true;
 };

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include "hosts/common/user_files.h"
 #include "hosts/headless/harness.h"
+#include "shell/progress_code.h"
 #include "runtime/events.h"
 #include "runtime/player.h"
 
@@ -51,8 +53,8 @@ Reply fail(std::string msg) {
 const char* kHelp =
     "commands: tick [N] | tap NAME | press NAME | until COND [max N] | activate | deactivate | "
     "key home|back|tab|backtab|up|down|left|right|enter|space | hold | release | wheel N | relaunch | state "
-    "| "
-    "draw [points] | shot FILE; COND: label=NAME, frame=N, button=NAME, clip=CLASS@N";
+    "| draw [points] | shot FILE | clipboard TEXT | drop FILE | pick FILE; COND: label=NAME, frame=N, "
+    "button=NAME, clip=CLASS@N";
 
 // Numbers in a `draw` reply: stage pixels to a hundredth, enough to place anything; whole
 // numbers as integers.
@@ -295,8 +297,8 @@ Reply execute(GameHarness& h, const std::vector<std::string>& w, const std::stri
     }
     if (cmd == "hold" || cmd == "release") {
         if (argc) return fail(cmd + " takes no arguments");
-        if (!h.comforts()) return fail(cmd + ": the game has not started");
-        h.comforts()->setFastForwardKey(cmd == "hold");
+        h.player().postFastForwardKey(cmd == "hold");
+        h.player().dispatchPending();
         return {};
     }
     if (cmd == "wheel") {
@@ -328,6 +330,22 @@ Reply execute(GameHarness& h, const std::vector<std::string>& w, const std::stri
         return r;
     }
     if (cmd == "shot") return shot(h, restOfLine(line, cmd), writer);
+    if (cmd == "clipboard") {
+        // What the player copied elsewhere; the game's paste reads it.
+        h.platform().clipboard = restOfLine(line, cmd);
+        return {};
+    }
+    if (cmd == "drop" || cmd == "pick") {
+        std::string file = restOfLine(line, cmd), error;
+        if (file.empty()) return fail(cmd + " takes a file name");
+        std::string text = readUserFile(file, progress::kMaxCodeText, error);
+        if (!error.empty()) return fail(cmd + ": " + error);
+        if (cmd == "drop")
+            h.textIn(std::move(text)); // dropped on the window
+        else
+            h.platform().pickFile(std::move(text)); // what the file picker gives when the game opens it
+        return {};
+    }
     return fail("unknown command \"" + cmd + "\"; " + kHelp);
 }
 
@@ -353,6 +371,7 @@ std::string runDriverCommand(GameHarness& h, const std::string& line, const Shot
 
 int runHeadless(const HostOptions& options, std::istream& in, std::ostream& out, const ShotWriter& shot) {
     GameHarness h(options);
+    h.platform().setPictureWriter(shot);
     if (!h.ok()) {
         json e = {{"ok", false}, {"error", "the game's content has mistakes"}, {"errors", h.errors()}};
         out << e.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;

@@ -6,7 +6,10 @@
 namespace mg {
 
 GameHarness::GameHarness(HostOptions options) : m_options(std::move(options)) {
-    m_platform = std::make_unique<HeadlessPlatform>(m_options.dataDir);
+    m_platform = std::make_unique<HeadlessPlatform>(m_options.dataDir, m_options.filesDir);
+    m_platform->setTextSink([this](std::string text) {
+        if (ok()) player().postTextIn(std::move(text));
+    });
     if (!m_options.deviceLang.empty()) m_platform->language = m_options.deviceLang;
     if (!m_options.os.empty()) m_platform->os = m_options.os;
     boot();
@@ -34,10 +37,7 @@ void GameHarness::tick(int n) {
     for (int i = 0; i < n; ++i) {
         Player& p = player();
         p.advanceClock(p.stage().framePeriodMs());
-        if (ComfortPacer* c = comforts())
-            c->runPeriod([&] { p.tick(); });
-        else
-            p.tick();
+        p.runFramePeriod();
     }
 }
 
@@ -182,6 +182,11 @@ void GameHarness::deactivate() {
 
 void GameHarness::key(int keyCode) {
     player().postKeyDown(keyCode);
+    player().dispatchPending();
+}
+
+void GameHarness::textIn(std::string text) {
+    player().postTextIn(std::move(text));
     player().dispatchPending();
 }
 

@@ -53,6 +53,8 @@ class GameHarness {
     void activate();
     void deactivate();
     void key(int keyCode);
+    // Text handed to the game: a paste, or a file dropped on the window.
+    void textIn(std::string text);
     // The focus ring: move it, and press and release the activation key on it.
     void navigate(NavKey key);
     void activateFocused();

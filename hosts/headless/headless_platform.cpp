@@ -1,10 +1,14 @@
 #include "hosts/headless/headless_platform.h"
 
+#include <sys/stat.h>
+
 #include "hosts/common/file_storage.h"
+#include "hosts/common/user_files.h"
 
 namespace mg {
 
-HeadlessPlatform::HeadlessPlatform(std::string dataDir) : m_dataDir(std::move(dataDir)) {}
+HeadlessPlatform::HeadlessPlatform(std::string dataDir, std::string filesDir)
+    : m_dataDir(std::move(dataDir)), m_filesDir(std::move(filesDir)) {}
 
 std::optional<std::string> HeadlessPlatform::storageRead(const std::string& name) {
     if (m_dataDir.empty()) return NullPlatform::storageRead(name);
@@ -27,6 +31,51 @@ std::string HeadlessPlatform::storageKeepAside(const std::string& name) {
 void HeadlessPlatform::debugOutput(const std::string& line) {
     NullPlatform::debugOutput(line);
     m_pending.push_back(line);
+}
+
+bool HeadlessPlatform::requestText(TextSource source) {
+    NullPlatform::requestText(source);
+    std::optional<std::string> text;
+    if (source == TextSource::Clipboard) {
+        text = clipboard;
+    } else {
+        text.swap(m_picked);
+        if (!text) debugOutput("The file picker was closed without a file");
+    }
+    if (text && m_textSink) m_textSink(*text);
+    return true;
+}
+
+std::string HeadlessPlatform::offerFile(const std::string& fileName, const std::string& bytes,
+                                        const std::string& mimeType) {
+    NullPlatform::offerFile(fileName, bytes, mimeType);
+    if (m_filesDir.empty()) return fileName;
+    std::string error, path = writeNewFile(m_filesDir, fileName, bytes, error);
+    if (path.empty()) {
+        debugOutput("Warning: " + error);
+        return {};
+    }
+    m_written.push_back(path);
+    return path;
+}
+
+std::string HeadlessPlatform::sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                                           const std::string& text) {
+    NullPlatform::sharePicture(list, width, height, fileName, text);
+    if (m_filesDir.empty() || !m_pictureWriter) return fileName;
+    size_t dot = fileName.rfind('.');
+    std::string stem = fileName.substr(0, dot), ext = dot == std::string::npos ? "" : fileName.substr(dot);
+    std::string path = m_filesDir + "/" + fileName;
+    struct stat st {};
+    for (int i = 2; stat(path.c_str(), &st) == 0; ++i)
+        path = m_filesDir + "/" + stem + "-" + std::to_string(i) + ext;
+    std::string error = m_pictureWriter(list, float(width), float(height), path);
+    if (!error.empty()) {
+        debugOutput("Warning: the picture was not written: " + error);
+        return {};
+    }
+    m_written.push_back(path);
+    return path;
 }
 
 std::vector<std::string> HeadlessPlatform::takeTrace() {

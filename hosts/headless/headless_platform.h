@@ -1,6 +1,7 @@
 // The headless platform: the null platform of the driver and of the game tests, an in-memory world
 // whose storage lives in a folder when one is given.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@ namespace mg {
 
 class HeadlessPlatform : public NullPlatform {
   public:
-    explicit HeadlessPlatform(std::string dataDir = "");
+    // filesDir: where exported files and shared pictures are written; empty: they are only kept
+    // in memory (offered, shared).
+    explicit HeadlessPlatform(std::string dataDir = "", std::string filesDir = "");
     std::optional<std::string> storageRead(const std::string& name) override;
     bool storageWrite(const std::string& name, const std::string& text) override;
     std::string storageKeepAside(const std::string& name) override;
@@ -20,9 +23,28 @@ class HeadlessPlatform : public NullPlatform {
     std::vector<std::string> takeTrace();
     const std::string& dataDir() const { return m_dataDir; }
 
+    // The clipboard gives what `clipboard` holds; the file picker gives the file set with
+    // pickFile, or is closed without one. Either arrives through the text sink.
+    bool requestText(TextSource source) override;
+    std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string& mimeType) override;
+    std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                             const std::string& text) override;
+    void setTextSink(std::function<void(std::string)> sink) { m_textSink = std::move(sink); }
+    void pickFile(std::string text) { m_picked = std::move(text); }
+    // Draws a list as the desktop does and writes it as a PNG: (list, width, height, path) ->
+    // error text. Without one, shared pictures are only kept in memory.
+    using PictureWriter = std::function<std::string(const DrawList&, float, float, const std::string&)>;
+    void setPictureWriter(PictureWriter writer) { m_pictureWriter = std::move(writer); }
+    // Paths of the files and pictures written into filesDir, in order.
+    const std::vector<std::string>& written() const { return m_written; }
+
   private:
-    std::string m_dataDir;
+    std::string m_dataDir, m_filesDir;
     std::vector<std::string> m_pending;
+    std::function<void(std::string)> m_textSink;
+    std::optional<std::string> m_picked;
+    PictureWriter m_pictureWriter;
+    std::vector<std::string> m_written;
 };
 
 } // namespace mg

@@ -80,6 +80,16 @@ std::string GameHarness::stateJson() const {
         overlays.push_back({{"id", id}, {"controls", p.overlayControls(id)}});
     }
     s["overlays"] = overlays;
+    // What the game handed the world to carry progress or share a picture.
+    s["clipboard"] = m_platform->clipboard;
+    json files = json::array(), shared = json::array();
+    for (auto& f : m_platform->offered)
+        files.push_back({{"name", f.name}, {"bytes", f.bytes.size()}});
+    for (auto& sp : m_platform->shared)
+        shared.push_back({{"file", sp.fileName}, {"text", sp.text}, {"size", {sp.width, sp.height}}, {"items", sp.items}});
+    s["files"] = files;
+    s["shared"] = shared;
+    s["written"] = m_platform->written();
     // The comforts around the game: where the focus ring is, fast-forward, the settings.
     json comforts = json::object();
     auto focus = p.focus().current();

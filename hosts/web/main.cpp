@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/accessibility.h"
 #include "hosts/common/host_loop.h"
 #include "hosts/common/session.h"
 #include "hosts/web/page.h"
@@ -37,6 +38,12 @@ const std::pair<const char*, int> kKeys[] = {
     {"GoBack", KeyCode::Back},
 };
 
+// The keys that move the focus ring (Enter and Space tap through it, F fast-forwards: page.js).
+const std::pair<const char*, NavKey> kNavKeys[] = {
+    {"Tab", NavKey::Next},       {"Tab+Shift", NavKey::Previous}, {"ArrowUp", NavKey::Up},
+    {"ArrowDown", NavKey::Down}, {"ArrowLeft", NavKey::Left},     {"ArrowRight", NavKey::Right},
+};
+
 class WebHost {
   public:
     bool start() {
@@ -59,8 +66,11 @@ class WebHost {
         m_start = emscripten_get_now();
         m_loop = std::make_unique<HostLoop>(p, now(), true);
         m_loop->setRepaint([this](const DrawList& list) { m_platform.present(list); });
+        m_platform.setPresentHook([this](const DrawList& list) { updateAccess(list); });
         for (auto& [name, code] : kKeys)
             mgWebListenKey(name, code);
+        for (auto& [name, key] : kNavKeys)
+            mgWebListenNav(name, static_cast<int>(key));
         mgWebListen();
         afterEvents();
         mgWebReady();
@@ -84,17 +94,50 @@ class WebHost {
         Player& p = player();
         for (int i = 0; i < ticks && !m_ended; ++i) {
             p.advanceClock(p.stage().framePeriodMs());
-            p.tick();
+            p.runFramePeriod();
             afterEvents();
         }
     }
 
-    // kind: 0 down, 1 up, 2 cancelled (lifted off every button).
+    // kind: 0 down, 1 up, 2 cancelled (lifted off every button), 3 moved, 4 left the page.
     void pointer(int kind, float x, float y) {
-        static constexpr HostInput::Kind kKinds[] = {HostInput::Kind::PointerDown, HostInput::Kind::PointerUp,
-                                                     HostInput::Kind::PointerCancel};
-        if (kind < 0 || kind > 2) return;
+        static constexpr HostInput::Kind kKinds[] = {
+            HostInput::Kind::PointerDown, HostInput::Kind::PointerUp, HostInput::Kind::PointerCancel,
+            HostInput::Kind::PointerMove, HostInput::Kind::PointerLeave};
+        if (kind < 0 || kind > 4) return;
         input({kKinds[kind], x, y});
+    }
+
+    // The comforts' input: the focus ring's keys (a NavKey; the activation key down or up), the
+    // fast-forward key, the wheel (stage pixels), the browser's reduced-motion setting.
+    void navigate(int key) {
+        if (key >= static_cast<int>(NavKey::Next) && key <= static_cast<int>(NavKey::Right))
+            input({HostInput::Kind::Navigate, 0, 0, key});
+    }
+    void focusKey(bool down) { input({down ? HostInput::Kind::FocusPress : HostInput::Kind::FocusRelease}); }
+    void fastForward(bool held) {
+        input({held ? HostInput::Kind::FastForwardDown : HostInput::Kind::FastForwardUp});
+    }
+    void wheel(float dy) { input({HostInput::Kind::Wheel, 0, dy}); }
+    void reducedMotion(bool on) {
+        if (m_ended) return;
+        player().setSystemReducedMotion(on);
+        afterEvents();
+    }
+
+    // A button of the screen-reader layer took the focus, or was activated (a screen reader's
+    // double tap, a click): the same button on the stage takes the ring, or is tapped through it.
+    void accessFocus(int index) {
+        if (m_ended || index < 0 || index >= static_cast<int>(m_access.size())) return;
+        player().focus().focusTarget(m_access[size_t(index)].serial, m_access[size_t(index)].name);
+        afterEvents();
+    }
+    void accessTap(int index) {
+        if (m_ended || index < 0 || index >= static_cast<int>(m_access.size())) return;
+        if (!player().focus().focusTarget(m_access[size_t(index)].serial, m_access[size_t(index)].name))
+            return;
+        focusKey(true);
+        focusKey(false);
     }
 
     void key(int code) { input({HostInput::Kind::Key, 0, 0, code}); }
@@ -183,6 +226,24 @@ class WebHost {
         LocalStore* save = p.stores().find(kSaveStore);
         s["save"] = save ? json::parse(save->serialize(), nullptr, false) : json(nullptr);
         s["overlays"] = p.overlayIds();
+        // The comforts, and every text as drawn (a size on the stage), from a fresh draw: the
+        // list of the last frame may point into fields that have gone since.
+        auto focus = p.focus().current();
+        s["comforts"] = {{"focus", focus && p.focus().visible() ? json(focus->name) : json(nullptr)},
+                         {"reducedMotion", p.reducedMotion()},
+                         {"fastForward", m_session->comforts() && m_session->comforts()->fastForwarding()},
+                         {"frameRate", p.stage().frameRate()}};
+        json access = json::array();
+        for (const AccessibleButton& b : m_access)
+            access.push_back({{"name", b.name}, {"label", b.label}});
+        s["comforts"]["access"] = std::move(access);
+        p.draw();
+        json drawn = json::array();
+        for (const DrawItem& d : p.drawList().items)
+            if (d.op == DrawOp::Text && !d.text.empty())
+                drawn.push_back(
+                    {{"text", std::string(d.text)}, {"size", d.style.size}, {"y", d.y}, {"h", d.h}});
+        s["drawnTexts"] = std::move(drawn);
         m_debugText = s.dump(-1, ' ', false, json::error_handler_t::replace);
         return m_debugText;
     }
@@ -243,6 +304,38 @@ class WebHost {
             mgWebCallBack(std::isinf(wake) ? -1 : std::max(1.0, wake - now));
     }
 
+    // After each frame shown: the page's buttons follow the stage's live ones, the page's focus
+    // follows the ring, and new lines of text go to the live region.
+    void updateAccess(const DrawList& frame) {
+        Player& p = player();
+        std::vector<AccessibleButton> buttons = accessibleButtons(p, frame);
+        if (buttons != m_access) {
+            nlohmann::json list = nlohmann::json::array();
+            for (const AccessibleButton& b : buttons)
+                list.push_back(
+                    {{"label", b.label}, {"x", b.rect.x}, {"y", b.rect.y}, {"w", b.rect.w}, {"h", b.rect.h}});
+            m_access = std::move(buttons);
+            mgWebAccessButtons(list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+            m_accessFocus = -2;
+        }
+        int focus = -1;
+        if (auto t = p.focus().current(); t && p.focus().visible())
+            for (size_t i = 0; i < m_access.size(); ++i)
+                if (m_access[i].serial == t->serial && m_access[i].name == t->name)
+                    focus = static_cast<int>(i);
+        if (focus != m_accessFocus) {
+            m_accessFocus = focus;
+            mgWebAccessFocus(focus);
+        }
+        std::vector<std::string> lines = m_narration.next(frame, m_access);
+        if (!lines.empty()) {
+            std::string said;
+            for (const std::string& l : lines)
+                said += (said.empty() ? "" : "\n") + l;
+            mgWebAnnounce(said.c_str());
+        }
+    }
+
     void markTitle() {
         if (m_titleMarked) return;
         Clip* r = player().root();
@@ -265,6 +358,9 @@ class WebHost {
     std::unique_ptr<Session> m_session;
     std::unique_ptr<HostLoop> m_loop;
     std::string m_debugText;
+    std::vector<AccessibleButton> m_access; // what the page's buttons stand for, in their order
+    int m_accessFocus = -2;
+    Narration m_narration;
     bool m_hidden = false, m_blurred = false;
     bool m_titleMarked = false, m_ended = false;
     bool m_manualClock = false;
@@ -279,6 +375,13 @@ WebHost* g_host = nullptr;
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void mg_web_pointer(int kind, float x, float y) { mg::web::g_host->pointer(kind, x, y); }
 EMSCRIPTEN_KEEPALIVE void mg_web_key(int code) { mg::web::g_host->key(code); }
+EMSCRIPTEN_KEEPALIVE void mg_web_navigate(int key) { mg::web::g_host->navigate(key); }
+EMSCRIPTEN_KEEPALIVE void mg_web_focus_key(int down) { mg::web::g_host->focusKey(down != 0); }
+EMSCRIPTEN_KEEPALIVE void mg_web_fast_forward(int held) { mg::web::g_host->fastForward(held != 0); }
+EMSCRIPTEN_KEEPALIVE void mg_web_wheel(float dy) { mg::web::g_host->wheel(dy); }
+EMSCRIPTEN_KEEPALIVE void mg_web_reduced_motion(int on) { mg::web::g_host->reducedMotion(on != 0); }
+EMSCRIPTEN_KEEPALIVE void mg_web_access_focus(int index) { mg::web::g_host->accessFocus(index); }
+EMSCRIPTEN_KEEPALIVE void mg_web_access_tap(int index) { mg::web::g_host->accessTap(index); }
 EMSCRIPTEN_KEEPALIVE void mg_web_lifecycle(int what) { mg::web::g_host->lifecycle(what); }
 EMSCRIPTEN_KEEPALIVE void mg_web_redraw() { mg::web::g_host->redraw(); }
 EMSCRIPTEN_KEEPALIVE void mg_web_frame() { mg::web::g_host->frame(); }

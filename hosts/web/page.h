@@ -10,6 +10,7 @@ void mgWebInit();
 void mgWebSetStage(float width, float height);
 void mgWebSetScaleMode(int mode, int autoOrients); // mode: 0 exact fit, 1 show all, 2 no scale
 void mgWebListenKey(const char* name, int code);   // a KeyboardEvent.key the game listens for
+void mgWebListenNav(const char* name, int key);    // a key that moves the focus ring: its NavKey
 void mgWebListen();
 // The page calls the game's mg_web_frame once: 0 on the display's next refresh, ms > 0 after that
 // many milliseconds, -1 never (a call asked for before is dropped either way).
@@ -19,6 +20,13 @@ void mgWebClose();
 void mgWebReady();
 void mgWebMark(const char* name);
 char* mgWebQuery(const char* key); // a parameter of the page's address, or null
+
+// The screen-reader layer over the canvas (js/access.js): the buttons as a JSON list of
+// {label, x, y, w, h} in stage pixels, in the focus ring's order; the one the ring is on (-1:
+// none); a line for the live region to speak.
+void mgWebAccessButtons(const char* json);
+void mgWebAccessFocus(int index);
+void mgWebAnnounce(const char* text);
 
 // Drawing (js/draw.js) and sound (js/audio.js).
 void mgWebSetTextLanguage(const char* code); // the page's language: the frame's

@@ -27,6 +27,7 @@ fi
 (cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 
 node "$here/test/e2e.mjs" --site "$site"
+node "$here/test/comforts.mjs" --site "$site"
 # Both hosts draw alike: the desktop's pictures (from the native build, which tools/test.sh makes
 # first) against the page's.
 native="${MG_NATIVE_BUILD_DIR:-$root/build}"

@@ -73,6 +73,7 @@ void WebPlatform::present(const DrawList& list) {
     mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(),
                  list.contours.data());
     ++m_presents;
+    if (m_presentHook) m_presentHook(list);
 }
 
 void WebPlatform::audioPlay(int channel, const SoundDef& s) {

@@ -3,6 +3,7 @@
 // window.open for links, navigator.language and the user agent for what the device reports.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ class WebPlatform : public Platform {
     // The stage whose size and scale mode place the drawing on the page.
     void attach(const Stage* stage);
     int presents() const { return m_presents; }
+    // Called with every frame shown, while its draw list is fresh (the screen-reader layer reads it).
+    void setPresentHook(std::function<void(const DrawList&)> hook) { m_presentHook = std::move(hook); }
 
   private:
     // One draw item as the page reads it: sixteen 32-bit words (see present in web_platform.cpp).
@@ -67,6 +70,7 @@ class WebPlatform : public Platform {
     int m_scaleMode = 0;
     bool m_autoOrients = false;
     int m_presents = 0;
+    std::function<void(const DrawList&)> m_presentHook;
     bool m_exitRequested = false;
 };
 

@@ -35,6 +35,11 @@ struct OnTitle {
     }
 };
 
+void hold(GameHarness& h, bool held) {
+    h.player().postFastForwardKey(held);
+    h.player().dispatchPending();
+}
+
 } // namespace
 
 TEST(TimedWindow, IsOpenFromTheWiringFrameToTheFrameBeforeClosing) {
@@ -107,7 +112,7 @@ TEST(TimerAssist, GivesWayToTheBackgroundAndComesBackWithTheApp) {
 TEST(FastForward, RunsOnlyThroughWhatWasSeenAndNeverIntoAChoice) {
     OnTitle t;
     ComfortPacer& pace = *t.h.comforts();
-    pace.setFastForwardKey(true);
+    hold(t.h, true);
     t.playFrom("timed3");
     t.h.tick(10);
     EXPECT_EQ(t.scene("timed3Scene")->currentFrame(), 11) << "first time through: every frame shown";
@@ -121,11 +126,11 @@ TEST(FastForward, RunsOnlyThroughWhatWasSeenAndNeverIntoAChoice) {
     EXPECT_EQ(t.scene("timed3Scene")->currentFrame(), 50 + 20 - 8)
         << "from the window's first frame, one a period";
     EXPECT_FALSE(pace.fastForwarding());
-    pace.setFastForwardKey(false);
+    hold(t.h, false);
 
     // A choice point is never passed by: the root stops there anyway, and no scene plays.
     t.playFrom("firstchoice");
-    pace.setFastForwardKey(true);
+    hold(t.h, true);
     t.h.tick(3);
     EXPECT_TRUE(onChoice(t.h.player()));
     EXPECT_FALSE(pace.fastForwarding());
@@ -166,10 +171,10 @@ TEST(SeenScenes, LiveInTheirOwnStoreAndSurviveARelaunch) {
         ASSERT_TRUE(h.untilFrame(19));
         h.root()->playRoot("timed3");
         h.tick(30);
-        h.comforts()->setFastForwardKey(true);
+        hold(h, true);
         h.relaunch(); // ends the app cleanly: the seen store is written then
         ASSERT_TRUE(h.untilFrame(19));
-        h.comforts()->setFastForwardKey(true);
+        hold(h, true);
         h.root()->playRoot("timed3");
         h.tick(7);
         EXPECT_EQ(h.findClip("timed3Scene")->currentFrame(), 29) << "seen before the relaunch";
@@ -215,17 +220,19 @@ TEST(ComfortSettings, ReadDefaultsForAnythingTheyDoNotKnow) {
 
 TEST(ReducedMotion, FollowsTheSystemUnlessTheSettingSaysOtherwise) {
     OnTitle t;
-    ComfortPacer& pace = *t.h.comforts();
     Player& p = t.h.player();
     EXPECT_FALSE(p.reducedMotion());
-    pace.setSystemReducedMotion(true);
-    EXPECT_TRUE(p.reducedMotion());
-    ComfortSettings{TimerAssist::Off, MotionSetting::Full}.write(p.stores());
-    t.h.tick();
+    p.setSystemReducedMotion(true);
+    EXPECT_TRUE(p.reducedMotion()) << "at once, with nothing playing";
+    // Chosen on the settings screen: it holds whatever the system says.
+    ASSERT_EQ(t.h.tap("settingsbutton"), "");
+    ASSERT_EQ(t.h.tap("motion2"), "");
     EXPECT_FALSE(p.reducedMotion()) << "the player asked for full motion";
-    ComfortSettings{TimerAssist::Off, MotionSetting::Reduced}.write(p.stores());
-    pace.setSystemReducedMotion(false);
+    ASSERT_EQ(t.h.tap("motion1"), "");
+    p.setSystemReducedMotion(false);
     EXPECT_TRUE(p.reducedMotion());
+    ASSERT_EQ(t.h.tap("motion0"), "");
+    EXPECT_FALSE(p.reducedMotion()) << "Auto: as the system says";
 }
 
 TEST(ProgressCounts, CountFlagsAsTheGameReadsThem) {

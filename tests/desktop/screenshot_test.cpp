@@ -12,6 +12,8 @@
 #include "hosts/desktop/text_layout.h"
 #include "hosts/headless/harness.h"
 #include "runtime/player.h"
+#include "scenes/progress_panel.h"
+#include "shell/progress_code.h"
 #include "shell/root_timeline.h"
 
 namespace mg::desktop {
@@ -218,6 +220,35 @@ TEST_F(Screens, AdAndRatingPromptOverTheGame) {
     EXPECT_FALSE(h.player().overlayIds().empty()) << "the rating prompt shows on the third launch";
 
     shoot(h, "overlay-rating");
+}
+
+// The progress panel's pages over the title: the code to copy or save, the confirmation of an
+// import with what the code holds, and the message of a refused one.
+TEST_F(Screens, ProgressPanelPages) {
+    GameHarness h;
+    ASSERT_TRUE(take(h, "playbutton"));
+    ASSERT_TRUE(take(h, "afterAdBtn"));
+    ASSERT_TRUE(take(h, "skipbutton"));
+    ASSERT_TRUE(take(h, "sneakin"));
+    ASSERT_TRUE(take(h, "antigravity"));
+    ASSERT_TRUE(take(h, "menubutton"));
+    ASSERT_TRUE(h.untilButton("playbutton", 2000));
+    ASSERT_TRUE(take(h, "settingsbutton"));
+    shoot(h, "progress-settings");
+    ASSERT_TRUE(take(h, "exportprogress"));
+    ProgressPanel* panel = ProgressPanel::on(*h.player().root());
+    ASSERT_NE(panel, nullptr);
+    std::string code = panel->getText("progresscode");
+    EXPECT_EQ(code.rfind("MG1-", 0), 0u) << code;
+    shoot(h, "progress-export");
+    ASSERT_TRUE(take(h, "progressback"));
+    h.textIn(progress::encode(progress::takeSnapshot(h.player().stores())).code);
+    EXPECT_EQ(*panel->currentLabel(), "confirm");
+    shoot(h, "progress-confirm");
+    ASSERT_TRUE(take(h, "keepprogress"));
+    h.textIn("MG1-0000");
+    EXPECT_EQ(*panel->currentLabel(), "message");
+    shoot(h, "progress-refused");
 }
 
 } // namespace

@@ -78,8 +78,12 @@ ICONS = {"IconGear": gear, "IconStopwatch": stopwatch, "IconShake": shake, "Icon
 
 # ---------------------------------------------------------------- settings, over the title
 
-ASSIST = ["1", "1/2", "1/4", "1/10"]  # how much slower the timed windows run
-MOTION = ["Auto", "Off", "On"]         # shake and flashes: as the device says, never, always
+# How much slower the timed windows run, and what a screen reader says for each.
+ASSIST = [("1", "Timed choices at full speed"), ("1/2", "Timed choices at half speed"),
+          ("1/4", "Timed choices at a quarter of the speed"), ("1/10", "Timed choices at a tenth of the speed")]
+# Shake and flashes: as the device says, never, always.
+MOTION = [("Auto", "Shake and flashes as the device says"), ("Off", "No shake and flashes"),
+          ("On", "Shake and flashes on")]
 ROW_Y = [112, 196]  # today's two rows; two more fit under them (at 280 and 364)
 
 
@@ -97,7 +101,7 @@ def settings():
     for s in art:
         s["first"], s["last"] = 2, 2
     ch = [
-        button("settingsbutton", 1, 850, 150, 90, 60, UI, 1, 1),
+        button("settingsbutton", 1, 850, 150, 90, 60, UI, 1, 1, alt="Settings"),
         place("IconGear", 2, 1, 1, 875, 160, hit=False),
         # Over the whole title while the settings are open: a tap anywhere else lands on it.
         button("settingsshield", 10, 0, 0, 960, 540, CLEAR, 2, 2),
@@ -108,11 +112,12 @@ def settings():
     depth = 20
     for row, (names, labels, w, step, size) in enumerate([("assist", ASSIST, 76, 86, 24),
                                                           ("motion", MOTION, 106, 116, 22)]):
-        for i, label in enumerate(labels):
+        for i, (label, alt) in enumerate(labels):
             x = 500 + i * step
             ch.append(place("SettingsMark" + ("S" if w == 76 else "M"), depth, 2, 2, x, ROW_Y[row],
                             name=f"{names}mark{i}", hit=False))
-            ch.append(button(f"{names}{i}", depth + 1, x, ROW_Y[row], w, 60, PALE, 2, 2, text=label, size=size))
+            ch.append(button(f"{names}{i}", depth + 1, x, ROW_Y[row], w, 60, PALE, 2, 2, text=label, size=size,
+                             alt=alt))
             depth += 2
     ch.append(button("settingsback", 60, 380, 432, 200, 64, UI, 2, 2))
     ch.append(caption("CapBack", 61, 480, 464, 2, 2, 0.85))
@@ -145,7 +150,7 @@ def story_map():
                        "drawn by the code from the story's tables",
             "art": [rect(0, 0, 960, 540, TITLE_PAPER, first=2, last=2)],
             "children": [
-                button("mapbutton", 1, 850, 10, 90, 60, UI, 1, 1),
+                button("mapbutton", 1, 850, 10, 90, 60, UI, 1, 1, alt="Story map"),
                 place("IconMap", 2, 1, 1, 875, 20, hit=False),
                 button("mapshield", 10, 0, 0, 960, 540, CLEAR, 2, 2),
                 place("MapHeader", 11, 2, 2, 0, 0, hit=False),

@@ -18,6 +18,10 @@ mergeInto(LibraryManager.library, {
     mgWebAddLanguage: function(code) { Module.mgWeb.langs.push(UTF8ToString(code)); },
     mgWebPresent: function(items, count, points, contours) { Module.mgWeb.present(items, count, points, contours); },
 
+    mgWebAccessButtons: function(json) { Module.mgWeb.access.setButtons(JSON.parse(UTF8ToString(json))); },
+    mgWebAccessFocus: function(index) { Module.mgWeb.access.focus(index); },
+    mgWebAnnounce: function(text) { Module.mgWeb.access.announce(UTF8ToString(text)); },
+
     mgWebAudioPlay: function(channel, freq, freq2, wave, ms, gain) {
         Module.mgWeb.play(channel, freq, freq2, wave, ms, gain);
     },
@@ -65,6 +69,8 @@ mergeInto(LibraryManager.library, {
 
     // A key of the page (KeyboardEvent.key) and the game's code for it.
     mgWebListenKey: function(name, code) { Module.mgWeb.keys.set(UTF8ToString(name), code); },
+    // A key of the page that moves the focus ring, and the game's NavKey for it.
+    mgWebListenNav: function(name, key) { Module.mgWeb.navKeys.set(UTF8ToString(name), key); },
     mgWebListen: function() { Module.mgWeb.listen(); },
     mgWebCallBack: function(ms) { Module.mgWeb.callBack(ms); },
     mgWebQuery: function(key) {

@@ -19,6 +19,7 @@ Module.mgWeb = {
     autoOrients: false,
     turned: false,
     keys: new Map(), // the page's key names (KeyboardEvent.key) to the game's key codes
+    navKeys: new Map(), // the names of the focus ring's keys ("Tab+Shift" for Shift+Tab) to the game's
     frameCall: null, // the call of the game asked for: {raf: id} or {timeout: id}
     wakeWanted: false,
     wakeLock: null
@@ -28,6 +29,7 @@ Module.mgWeb = {
     w.init = function() {
         w.canvas = document.getElementById("canvas");
         w.ctx = w.canvas.getContext("2d", {alpha: false});
+        if (w.access) w.access.init();
         w.layout();
     };
 
@@ -60,6 +62,7 @@ Module.mgWeb = {
         }
         w.ox = (pw - w.stageW * w.sx) / 2;
         w.oy = (ph - w.stageH * w.sy) / 2;
+        if (w.access) w.access.relayout();
     };
     // The canvas transform from stage to device pixels.
     w.stageTransform = function(ctx) {
@@ -97,12 +100,30 @@ Module.mgWeb = {
             down = null;
             var p = point(e);
             Module._mg_web_pointer(1, p[0], p[1]);
+            // A finger lifted hovers over nothing; only a mouse stays over what it points at.
+            if (e.pointerType !== "mouse") Module._mg_web_pointer(4, 0, 0);
         });
         c.addEventListener("pointercancel", function(e) {
             if (e.pointerId !== down) return;
             down = null;
             Module._mg_web_pointer(2, 0, 0);
         });
+        // The pointer moving: hover under a mouse, and a drag (the story map scrolls by it).
+        c.addEventListener("pointermove", function(e) {
+            if (!e.isPrimary || (e.pointerType !== "mouse" && e.pointerId !== down)) return;
+            var p = point(e);
+            Module._mg_web_pointer(3, p[0], p[1]);
+        });
+        c.addEventListener("pointerleave", function(e) {
+            if (e.pointerType === "mouse") Module._mg_web_pointer(4, 0, 0);
+        });
+        c.addEventListener("wheel", function(e) {
+            e.preventDefault();
+            // In stage pixels: lines and pages as the browser counts them, over the stage's scale.
+            var unit = e.deltaMode === 1 ? 40 : e.deltaMode === 2 ? w.cssH : 1;
+            Module._mg_web_wheel(e.deltaY * unit / (w.turned ? w.sx : w.sy));
+        }, {passive: false});
+        w.listenComforts();
         document.addEventListener("visibilitychange", function() {
             Module._mg_web_lifecycle(document.visibilityState === "hidden" ? 0 : 1);
             w.applyWakeLock();
@@ -117,11 +138,88 @@ Module.mgWeb = {
         window.addEventListener("resize", relayout);
         if (window.visualViewport) window.visualViewport.addEventListener("resize", relayout);
         window.addEventListener("keydown", function(e) {
+            if (w.comfortKey(e, true)) return;
             var k = w.keys.get(e.key);
             if (k !== undefined) Module._mg_web_key(k);
         });
+        window.addEventListener("keyup", function(e) { w.comfortKey(e, false); });
         Module.mgDebugState = function() { return JSON.parse(UTF8ToString(Module._mg_web_debug_state())); };
         if (document.visibilityState === "hidden") Module._mg_web_lifecycle(0);
+    };
+
+    // The focus ring's keys and the fast-forward key; true when the key was one of them. The ring
+    // is the game's: Tab and the arrows move it (the page's own focus follows it onto the
+    // screen-reader buttons), Enter and Space press and release the button it is on, and the
+    // browser does none of its own with them.
+    w.comfortKey = function(e, down) {
+        if (e.ctrlKey || e.altKey || e.metaKey) return false;
+        var nav = w.navKeys.get(e.key === "Tab" && e.shiftKey ? "Tab+Shift" : e.key);
+        if (nav !== undefined) {
+            e.preventDefault();
+            if (down) Module._mg_web_navigate(nav);
+            return true;
+        }
+        if (e.key === "Enter" || e.key === " ") {
+            e.preventDefault();
+            if (!e.repeat) { w.unlockAudio(); Module._mg_web_focus_key(down ? 1 : 0); }
+            return true;
+        }
+        if (e.key === "f" || e.key === "F") {
+            if (!e.repeat) Module._mg_web_fast_forward(down ? 1 : 0);
+            return true;
+        }
+        return false;
+    };
+
+    // Game pads through the Gamepad API (the standard mapping): the d-pad and the left stick move
+    // the ring, A taps, B is the Back key, the left shoulder goes back along the ring, the right
+    // shoulder or trigger held fast-forwards. Pads are read on the display's refresh while one is
+    // connected.
+    w.pads = {polling: false, last: {}};
+    w.readPads = function() {
+        var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+        var any = false;
+        for (var i = 0; i < pads.length; ++i) {
+            var g = pads[i];
+            if (!g || !g.connected) continue;
+            any = true;
+            var was = w.pads.last[g.index] || {};
+            var pressed = function(n) { return !!(g.buttons[n] && g.buttons[n].pressed); };
+            var now = {a: pressed(0), b: pressed(1), lb: pressed(4),
+                       ff: pressed(5) || !!(g.buttons[7] && g.buttons[7].value > (was.ff ? 0.25 : 0.5)),
+                       up: pressed(12), down: pressed(13), left: pressed(14), right: pressed(15)};
+            var ax = g.axes[0] || 0, ay = g.axes[1] || 0;
+            var stick = function(v, old) { return v > 0.5 ? 1 : v < -0.5 ? -1 : (Math.abs(v) < 0.25 ? 0 : (old || 0)); };
+            now.sx = stick(ax, was.sx);
+            now.sy = stick(ay, was.sy);
+            if (now.a !== !!was.a) Module._mg_web_focus_key(now.a ? 1 : 0);
+            if (now.b && !was.b && w.keys.has("GoBack")) Module._mg_web_key(w.keys.get("GoBack"));
+            var nav = function(name) { if (w.navKeys.has(name)) Module._mg_web_navigate(w.navKeys.get(name)); };
+            if (now.lb && !was.lb) nav("Tab+Shift");
+            if (now.ff !== !!was.ff) Module._mg_web_fast_forward(now.ff ? 1 : 0);
+            [["up", "ArrowUp"], ["down", "ArrowDown"], ["left", "ArrowLeft"], ["right", "ArrowRight"]].forEach(function(d) {
+                if (now[d[0]] && !was[d[0]]) nav(d[1]);
+            });
+            if (now.sx !== (was.sx || 0) && now.sx !== 0) nav(now.sx > 0 ? "ArrowRight" : "ArrowLeft");
+            if (now.sy !== (was.sy || 0) && now.sy !== 0) nav(now.sy > 0 ? "ArrowDown" : "ArrowUp");
+            w.pads.last[g.index] = now;
+        }
+        if (any) requestAnimationFrame(w.readPads);
+        else w.pads.polling = false;
+    };
+    w.listenComforts = function() {
+        window.addEventListener("gamepadconnected", function() {
+            if (w.pads.polling) return;
+            w.pads.polling = true;
+            requestAnimationFrame(w.readPads);
+        });
+        // The browser's reduced-motion setting turns off camera shake and flashes.
+        if (window.matchMedia) {
+            var q = window.matchMedia("(prefers-reduced-motion: reduce)");
+            Module._mg_web_reduced_motion(q.matches ? 1 : 0);
+            var changed = function() { Module._mg_web_reduced_motion(q.matches ? 1 : 0); };
+            if (q.addEventListener) q.addEventListener("change", changed); else if (q.addListener) q.addListener(changed);
+        }
     };
 
     // The game's next call: on the display's next refresh (ms 0), after a timeout (ms > 0) or

@@ -337,6 +337,9 @@ async function main() {
         const b = st.buttons.filter((b) => b.name === arg && b.hit).pop();
         if (!b) throw new Error(`the page has no button ${arg} on frame ${st.frame}`);
         await page.mouse.click(b.x + b.w / 2, b.y + b.h / 2);
+        // The driver's tap leaves no mouse over the stage: nor does the page's, so that no button
+        // shows the hover look on one side only.
+        await page.evaluate(() => Module._mg_web_pointer(4, 0, 0));
       } else if (cmd === 'shot') {
         const st = await webState(page);
         check(st.frame === s.state.frame && st.label === s.state.label, `${arg}: both hosts are on the same frame`,
