@@ -65,7 +65,11 @@ void ParticleReader::finish(Shape& sh, std::vector<std::string>& errors) {
                                                                 {"star", ParticleShape::Star},
                                                                 {"drop", ParticleShape::Drop},
                                                                 {"spark", ParticleShape::Spark}};
-    for (auto& [k, v] : m_values) {
+    for (auto& entry : m_values) {
+        // Named, not bound: the lambdas below take them (structured bindings cannot be captured
+        // by every compiler the game is built with).
+        const std::string& k = entry.first;
+        const json& v = entry.second;
         float a = 0, b = 0;
         auto whole = [&](int lo, int hi, int& out) {
             if (!v.is_number_integer() || v.get<int>() < lo || v.get<int>() > hi)

@@ -35,7 +35,6 @@ struct Game {
                                     lib);
         EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
         player = std::make_unique<Player>(platform, lib, reg);
-        player->painter().setLegacyOps(false);
         player->start();
     }
     Clip& clip(const char* name) { return *player->root()->childClip(name); }
