@@ -50,6 +50,8 @@ bool parseAlign(const nlohmann::json& v, Align& a) {
         a = Align::Center;
     else if (s == "right")
         a = Align::Right;
+    else if (s == "start")
+        a = Align::Start;
     else
         return false;
     return true;

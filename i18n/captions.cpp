@@ -146,14 +146,8 @@ const std::vector<CaptionClipEntry>& captionCatalogue() {
 }
 
 void registerCaptions(ClassRegistry& reg) {
-    reg.add<LangChoice>("LangChoice");
-    reg.add<LangChoice2>("LangChoice2");
-    reg.add<LangChoice3>("LangChoice3");
-    reg.add<LangChoice4>("LangChoice4");
-    reg.add<LangChoice5>("LangChoice5");
-    reg.add<LangChoice6>("LangChoice6");
-    reg.add<LangChoice7>("LangChoice7");
-    reg.add<LangChoice8>("LangChoice8");
+    for (const CaptionMember& m : captionMembers())
+        reg.add(m.name, [&m](const ClipInit& init) { return std::make_unique<CaptionClip>(init, m); });
 }
 
 void expectCaptions(content::Expectations& e) {

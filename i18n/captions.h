@@ -5,7 +5,8 @@
 // baked frame; a language of the member's text frame fills the caption fields from the clip's own
 // list fields (one entry per language, in the order of the language list with the baked languages
 // left out) and shows the text frame; anything else shows frame 1 with every field empty.
-// The eight members differ only in their table row (captionMembers()).
+// The eight members differ only in their table row (captionMembers()); one class, configured by
+// the row, drives them all, registered under each member's name.
 #pragma once
 #include <string>
 #include <string_view>
@@ -40,7 +41,7 @@ const CaptionMember* captionMember(std::string_view name);
 // Splits a list field's text at the separator, entries exactly as they stand between separators.
 std::vector<std::string> splitEntries(std::string_view text, std::string_view separator);
 
-class CaptionClip : public Clip {
+class CaptionClip final : public Clip {
   public:
     CaptionClip(const ClipInit& init, const CaptionMember& member);
     const CaptionMember& member() const { return m_member; }
@@ -49,40 +50,6 @@ class CaptionClip : public Clip {
     void chooseLanguage(); // the script of frame 2
     void emptyEveryField();
     const CaptionMember& m_member;
-};
-
-// The eight members, one class each so that content names its driver by "class".
-class LangChoice : public CaptionClip {
-  public:
-    explicit LangChoice(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice")) {}
-};
-class LangChoice2 : public CaptionClip {
-  public:
-    explicit LangChoice2(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice2")) {}
-};
-class LangChoice3 : public CaptionClip {
-  public:
-    explicit LangChoice3(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice3")) {}
-};
-class LangChoice4 : public CaptionClip {
-  public:
-    explicit LangChoice4(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice4")) {}
-};
-class LangChoice5 : public CaptionClip {
-  public:
-    explicit LangChoice5(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice5")) {}
-};
-class LangChoice6 : public CaptionClip {
-  public:
-    explicit LangChoice6(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice6")) {}
-};
-class LangChoice7 : public CaptionClip {
-  public:
-    explicit LangChoice7(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice7")) {}
-};
-class LangChoice8 : public CaptionClip {
-  public:
-    explicit LangChoice8(const ClipInit& init) : CaptionClip(init, *captionMember("LangChoice8")) {}
 };
 
 // Every caption clip of the game's content and the member that drives it. Other screens place these

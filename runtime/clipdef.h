@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/audio/music.h"
+#include "runtime/audio/sound_def.h"
 #include "runtime/ease.h"
 #include "runtime/geometry.h"
 #include "runtime/pathdata.h"
@@ -18,7 +20,9 @@
 namespace mg {
 
 enum class PlacementKind { Clip, Button, Text };
-enum class Align { Left, Center, Right };
+// Start: the side its lines begin on in the text's language (right in Arabic, left in English),
+// for narration and subtitles; the runtime settles it to Left or Right as it draws.
+enum class Align { Left, Center, Right, Start };
 
 struct TextStyle {
     float size = 20;
@@ -166,16 +170,6 @@ struct ClipDef {
     const std::string* labelAt(int frame) const;    // the label standing on that frame
 };
 
-struct SoundDef {
-    std::string name;
-    int durationMs = 500;
-    // Placeholder synthesis: a tone sequence the hosts can render.
-    float freq = 440;
-    float freq2 = 0;           // 0: steady tone; otherwise a glide to this frequency
-    std::string wave = "sine"; // sine, square, noise
-    float gain = 0.3f;
-};
-
 // All definitions of a content set, shared by every instance.
 class ContentLibrary {
   public:
@@ -193,9 +187,14 @@ class ContentLibrary {
     const CharacterDef* addCharacter(std::shared_ptr<const CharacterDef> character);
     const std::map<std::string, std::shared_ptr<const ClipDef>>& clips() const { return m_clips; }
     const std::map<std::string, SoundDef>& sounds() const { return m_sounds; }
+    std::map<std::string, SoundDef>& mutableSounds() { return m_sounds; } // the loader's, to resolve names
     const std::map<std::string, std::shared_ptr<const SymbolDef>>& symbols() const { return m_symbols; }
     float stageWidth = 960, stageHeight = 540, frameRate = 24;
     std::string rootClass = "RootTimeline";
+    // The instruments and songs that music sounds play.
+    audio::MusicLibrary music;
+    // The library sound a tap on a live button makes (empty: none). Not a channel of the game.
+    std::string tapSound;
     Translations translations; // the content's texts in the other languages
 
   private:

@@ -21,6 +21,9 @@ class Platform {
     virtual void audioPlay(int channel, const SoundDef& sound) {}
     virtual void audioStop(int channel) {}
     virtual void audioSetVolume(double volume) {}
+    // A sound of the interface (a tap's click): under the volume, but no channel of the game, so
+    // stopping all channels leaves it alone.
+    virtual void audioInterface(const SoundDef& sound) {}
 
     // Named local store. read returns nullopt when nothing is stored. write must be atomic: after a
     // crash at any moment storage holds the old text or the new one. keepAside moves a damaged
@@ -73,6 +76,7 @@ class NullPlatform : public Platform {
     void setKeepAwake(bool k) override { keepAwake = k; }
     void debugOutput(const std::string& line) override { traceLines.push_back(line); }
     void audioPlay(int channel, const SoundDef& sound) override { ++audioPlays; }
+    void audioInterface(const SoundDef& sound) override { ++interfaceSounds; }
     void audioSetVolume(double v) override { volume = v; }
     void present(const DrawList& list) override { ++presents; }
     bool copyText(const std::string& text) override {
@@ -113,6 +117,7 @@ class NullPlatform : public Platform {
     std::vector<SharedPicture> shared;
     int exitRequests = 0;
     int audioPlays = 0;
+    int interfaceSounds = 0;
     int presents = 0;
     int writes = 0;
     bool keepAwake = false;

@@ -373,10 +373,19 @@ void Player::pointerDown(float x, float y) {
         m_overlayDown = true;
         m_downX = x;
         m_downY = y;
+        for (auto& hot : m_overlays.back().second.hot)
+            if (hot.rect.contains(x, y)) {
+                m_sound.tapFeedback();
+                break;
+            }
         return;
     }
     Button* b = hitTest(x, y);
     m_downSerial = b ? b->serial() : 0;
+    // A control that answers clicks as it is touched; one that is dead (no handler yet, as a
+    // timed option before its window) stays quiet.
+    if (b && (b->hasEventListener(EventType::Click) || b->hasEventListener(EventType::MouseDown)))
+        m_sound.tapFeedback();
     if (b) {
         Event e(EventType::MouseDown);
         e.target = b;
@@ -529,6 +538,9 @@ void Player::draw() {
                 item.text = t;
         setTextLanguage(item.style, m_draw.language);
     }
+    for (DrawItem& item : m_draw.items)
+        if (item.op == DrawOp::Text && item.style.align == Align::Start)
+            item.style.align = isRightToLeft(item.style.lang) ? Align::Right : Align::Left;
 }
 
 std::string Player::textLanguage() const {

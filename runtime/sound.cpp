@@ -57,6 +57,12 @@ std::vector<std::string> SoundMixer::playing() const {
     return out;
 }
 
+void SoundMixer::tapFeedback() {
+    const std::string& name = m_player.content().tapSound;
+    if (name.empty()) return;
+    if (const SoundDef* def = m_player.content().sound(name)) m_player.platform().audioInterface(*def);
+}
+
 void SoundMixer::expire(double nowMs) {
     std::erase_if(m_channels, [nowMs](const Channel& c) { return c.endsAt <= nowMs; });
 }

@@ -50,6 +50,9 @@ class SoundMixer {
     // Names of the sounds still playing, in the order they started.
     std::vector<std::string> playing() const;
     void expire(double nowMs); // drops channels that have ended
+    // The click of a tap on a live control: the content's tap sound, played as no channel, so
+    // it never shows among the sounds playing and stop all leaves it alone.
+    void tapFeedback();
 
   private:
     struct Channel {

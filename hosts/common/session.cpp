@@ -34,7 +34,7 @@ std::string defaultContentDir() {
 std::string hostUsage() {
     return "usage: marrowgate [--headless] [--data-dir DIR] [--device-lang CODE] [--os TEXT]\n"
            "                  [--ads unsupported|empty|ready|test] [--content DIR] [--files-dir DIR]\n"
-           "                  [--size WxH]\n";
+           "                  [--size WxH] [--audio-out FILE.wav]\n";
 }
 
 HostOptions parseHostOptions(int argc, char** argv) {
@@ -62,6 +62,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
                 o.error = "--ads: \"" + o.ads + "\" is not one of unsupported, empty, ready, test";
         } else if (a == "--content") {
             o.contentDir = value("a folder");
+        } else if (a == "--audio-out") {
+            o.audioOut = value("a WAV file to write");
         } else if (a == "--files-dir") {
             o.filesDir = value("a folder");
         } else if (a == "--size") {

@@ -20,6 +20,7 @@ struct HostOptions {
     std::string os;                   // empty: what the platform reports
     std::string ads = "";             // unsupported, empty, ready, test; empty: the host's default
     std::string contentDir;           // empty: defaultContentDir()
+    std::string audioOut;             // headless: the WAV file the mix is written to; empty: none
     std::string filesDir;             // exported files and shared pictures; empty: the host's default
     int width = 0, height = 0;        // desktop window size; 0: default
     std::vector<std::string> unknown; // arguments not understood

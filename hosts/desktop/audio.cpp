@@ -1,79 +1,23 @@
 #include "hosts/desktop/audio.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
+
+#include "hosts/common/audio_out.h"
 
 namespace mg::desktop {
 
 namespace {
-
-constexpr int kRate = 22050;     // generated tones need no more
-constexpr int kMixChannels = 24; // sounds that overlap at most
-constexpr double kPi = 3.14159265358979323846;
-
-enum class Wave { Sine, Square, Triangle, Saw, Noise };
-
-Wave waveOf(const std::string& name) {
-    static const std::pair<const char*, Wave> kWaves[] = {
-        {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle},
-        {"saw", Wave::Saw},   {"noise", Wave::Noise},
-    };
-    for (auto& [n, w] : kWaves)
-        if (name == n) return w;
-    return Wave::Sine;
-}
-
+constexpr int kDeviceBuffer = 512; // samples: about 11 ms at 48 kHz
 } // namespace
 
-std::vector<int16_t> synthesize(const SoundDef& sound, int rate) {
-    const int n = std::max(0, static_cast<int>(int64_t(sound.durationMs) * rate / 1000));
-    std::vector<int16_t> out(n);
-    if (n == 0 || rate <= 0) return out;
-    const Wave wave = waveOf(sound.wave);
-    const double gain = std::clamp(static_cast<double>(sound.gain), 0.0, 1.0);
-    const double f0 = std::max(0.0f, sound.freq), f1 = sound.freq2 > 0 ? sound.freq2 : f0;
-    const int fade = std::min(n / 2, std::max(1, rate / 200)); // 5 ms, or half of a shorter sound
-    double phase = 0;                                          // in cycles
-    uint32_t noise = 0x9E3779B9u;
-    double held = 0;
-    for (int i = 0; i < n; ++i) {
-        double u = n > 1 ? double(i) / (n - 1) : 0;
-        double f = f0 + (f1 - f0) * u;
-        double frac = phase - std::floor(phase);
-        double v = 0;
-        switch (wave) {
-        case Wave::Sine:
-            v = std::sin(2 * kPi * frac);
-            break;
-        case Wave::Square:
-            v = frac < 0.5 ? 1 : -1;
-            break;
-        case Wave::Triangle:
-            v = frac < 0.5 ? 4 * frac - 1 : 3 - 4 * frac;
-            break;
-        case Wave::Saw:
-            v = 2 * frac - 1;
-            break;
-        case Wave::Noise:
-            // A new random value each half period, so the frequency still colours the noise.
-            if (i == 0 || std::floor(phase * 2) != std::floor((phase - f / rate) * 2)) {
-                noise = noise * 1664525u + 1013904223u;
-                held = (noise >> 8) / double(1 << 24) * 2 - 1;
-            }
-            v = held;
-            break;
-        }
-        double env = 1;
-        if (i < fade) env = double(i) / fade;
-        if (n - 1 - i < fade) env = std::min(env, double(n - 1 - i) / fade);
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(v * gain * env, -1.0, 1.0) * 32767));
-        phase += f / rate;
-    }
-    return out;
-}
+Audio::Audio() { setUpSoundFiles(m_engine.bank()); }
 
 Audio::~Audio() { close(); }
+
+bool Audio::live() const {
+    State s = m_state.load();
+    return s == State::Opening || s == State::Open;
+}
 
 void Audio::openAsync() {
     if (m_state.load() != State::Closed) return;
@@ -93,27 +37,37 @@ void Audio::joinOpener() {
     m_opener = nullptr;
 }
 
+void Audio::callback(void* self, Uint8* stream, int len) {
+    auto* a = static_cast<Audio*>(self);
+    std::lock_guard<std::mutex> hold(a->m_lock);
+    a->m_engine.render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+    ++a->m_callbacks;
+}
+
 void Audio::openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_state = State::Failed;
         return;
     }
-    int channels = 1;
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
-        SDL_Log("marrowgate: no audio device (%s); the game runs silent", Mix_GetError());
+    SDL_AudioSpec want{}, have{};
+    want.freq = audio::kMixRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = kDeviceBuffer;
+    want.callback = &Audio::callback;
+    want.userdata = this;
+    // No changes allowed: SDL converts to whatever the hardware takes, so the engine always
+    // makes mono floats at its own rate.
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!m_device) {
+        SDL_Log("marrowgate: no audio device (%s); the game runs silent", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_state = State::Failed;
         return;
     }
-    if (!Mix_QuerySpec(&m_rate, &m_format, &channels) || m_format != AUDIO_S16SYS) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_state = State::Failed;
-        return;
-    }
-    m_channels = std::max(1, channels);
-    Mix_AllocateChannels(kMixChannels);
+    m_bufferSamples = have.samples;
     m_state = State::Open; // publishes what was set above to the game's thread
+    SDL_PauseAudioDevice(m_device, 0);
 }
 
 bool Audio::open() {
@@ -123,15 +77,8 @@ bool Audio::open() {
 }
 
 bool Audio::poll() {
-    if (m_setUp) return true;
     if (m_state.load() != State::Open) return false;
     joinOpener();
-    m_owner.assign(kMixChannels, 0);
-    m_setUp = true;
-    setVolume(m_volume);
-    if (m_sounds)
-        for (auto& [name, def] : *m_sounds)
-            toneFor(def);
     return true;
 }
 
@@ -139,71 +86,52 @@ void Audio::close() {
     joinOpener();
     bool wasOpen = m_state.load() == State::Open;
     m_state = State::Closed;
-    m_setUp = false;
-    m_sounds = nullptr;
     if (!wasOpen) return;
-    Mix_HaltChannel(-1);
-    for (auto& [name, tone] : m_tones)
-        if (tone->chunk) Mix_FreeChunk(tone->chunk);
-    m_tones.clear();
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(m_device);
+    m_device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-Audio::Tone* Audio::toneFor(const SoundDef& sound) {
-    auto it = m_tones.find(sound.name);
-    if (it != m_tones.end()) return it->second.get();
-    auto tone = std::make_unique<Tone>();
-    std::vector<int16_t> mono = synthesize(sound, m_rate);
-    tone->bytes.resize(mono.size() * m_channels * sizeof(int16_t));
-    auto* dst = reinterpret_cast<int16_t*>(tone->bytes.data());
-    for (size_t i = 0; i < mono.size(); ++i)
-        for (int c = 0; c < m_channels; ++c)
-            dst[i * m_channels + c] = mono[i];
-    if (!tone->bytes.empty())
-        tone->chunk = Mix_QuickLoad_RAW(tone->bytes.data(), static_cast<Uint32>(tone->bytes.size()));
-    return m_tones.emplace(sound.name, std::move(tone)).first->second.get();
-}
-
-void Audio::prepare(const std::map<std::string, SoundDef>& sounds) {
-    m_sounds = &sounds;
-    if (!m_setUp) {
-        poll();
-        return;
-    }
-    for (auto& [name, def] : sounds)
-        toneFor(def);
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_engine.stopAll();
 }
 
 void Audio::play(int channel, const SoundDef& sound) {
-    if (!poll()) return;
-    Tone* tone = toneFor(sound);
-    if (!tone->chunk) return;
-    int mc = Mix_PlayChannel(-1, tone->chunk, 0);
-    if (mc >= 0 && mc < static_cast<int>(m_owner.size())) m_owner[mc] = channel;
+    if (!live()) return;
+    m_engine.bank().get(sound); // made outside the lock, so the device never waits on it
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_engine.play(channel, sound);
+}
+
+void Audio::playInterface(const SoundDef& sound) {
+    if (!live()) return;
+    m_engine.bank().get(sound);
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_engine.playInterface(sound);
 }
 
 void Audio::stop(int channel) {
-    if (!poll() || channel <= 0) return;
-    for (size_t mc = 0; mc < m_owner.size(); ++mc) {
-        if (m_owner[mc] != channel) continue;
-        m_owner[mc] = 0;
-        Mix_HaltChannel(static_cast<int>(mc));
-    }
+    if (!live()) return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_engine.stop(channel);
 }
 
 void Audio::stopAll() {
-    if (!poll()) return;
-    Mix_HaltChannel(-1);
-    std::fill(m_owner.begin(), m_owner.end(), 0);
+    if (!live()) return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_engine.stopAll();
 }
 
 void Audio::setVolume(double volume) {
     m_volume = std::clamp(volume, 0.0, 1.0);
-    if (!poll()) return;
-    Mix_MasterVolume(static_cast<int>(std::lround(m_volume * MIX_MAX_VOLUME)));
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_engine.setVolume(m_volume);
 }
 
-int Audio::playingCount() { return poll() ? Mix_Playing(-1) : 0; }
+double Audio::volume() { return m_volume; }
+
+int Audio::playingCount() {
+    if (!live()) return 0;
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_engine.voices();
+}
 
 } // namespace mg::desktop

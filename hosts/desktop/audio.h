@@ -1,29 +1,24 @@
-// Sound for the desktop window: every library sound is a generated tone, synthesised once at start
-// into an SDL_mixer chunk. A runtime channel is one play of one chunk on a free mixer channel.
-// Without an audio device the game runs silent and every call here does nothing.
+// Sound for the desktop window: the game's synthesizer (runtime/audio) feeding SDL's audio
+// device. The device's thread asks the engine for samples as it needs them (512 at a time, about
+// 11 ms), and the game's thread tells it what to play; one lock keeps the two apart. Without an
+// audio device the game runs silent and every call here does nothing.
 #pragma once
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <atomic>
-#include <cstdint>
 #include <map>
-#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "runtime/audio/engine.h"
 #include "runtime/clipdef.h"
 
 namespace mg::desktop {
 
-// A tone as 16-bit mono samples at `rate`: `wave` (sine, square, triangle, saw or noise) from
-// `freq` gliding linearly to `freq2` (0: steady) over `durationMs`, at `gain` of full scale,
-// with short fades at both ends so it starts and stops without a click.
-std::vector<int16_t> synthesize(const SoundDef& sound, int rate);
-
 class Audio {
   public:
-    Audio() = default;
+    Audio();
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -34,40 +29,39 @@ class Audio {
     void openAsync();
     // Opens the device and waits for it; false (and silence from then on) when there is none.
     bool open();
-    // Frees the chunks and closes the device; the game is silent from then on.
+    // Closes the device; the game is silent from then on.
     void close();
-    // On the game's thread: once the device is open, makes the chunks and applies the volume.
-    // True when sound plays.
+    // On the game's thread: true when sound plays. An effect's samples are made the first time
+    // it plays (a few milliseconds at most, on the game's thread, never under the device's lock).
     bool poll();
     bool enabled() { return poll(); }
-    // The sounds to synthesise as soon as the device is open (now, when it is).
-    void prepare(const std::map<std::string, SoundDef>& sounds);
 
     void play(int channel, const SoundDef& sound);
+    void playInterface(const SoundDef& sound);
     void stop(int channel);
     void stopAll();
-    void setVolume(double volume); // 0 to 1, applied to every channel
+    void setVolume(double volume); // 0 to 1, applied to everything
+    double volume();
     int playingCount();
+    // The device's buffer, in samples, and how often it came back with less than it needed.
+    int bufferSamples() const { return m_bufferSamples; }
+    uint64_t callbacks() const { return m_callbacks.load(); }
 
   private:
     enum class State { Closed, Opening, Open, Failed };
-    struct Tone {
-        std::vector<uint8_t> bytes; // in the device's format
-        Mix_Chunk* chunk = nullptr;
-    };
-    Tone* toneFor(const SoundDef& sound);
     void openDevice(); // on the opening thread
     void joinOpener();
+    static void callback(void* self, Uint8* stream, int len);
+    bool live() const; // opening or open: worth telling the engine
 
     SDL_Thread* m_opener = nullptr; // an SDL thread, so SDL frees what it keeps per thread
     std::atomic<State> m_state{State::Closed};
-    bool m_setUp = false; // chunks and volume applied on the game's thread
+    SDL_AudioDeviceID m_device = 0;
+    int m_bufferSamples = 0;
+    std::atomic<uint64_t> m_callbacks{0};
+    std::mutex m_lock; // the engine, between the game's thread and the device's
+    audio::Engine m_engine;
     double m_volume = 1;
-    const std::map<std::string, SoundDef>* m_sounds = nullptr;
-    int m_rate = 0, m_channels = 1;
-    uint16_t m_format = 0;
-    std::map<std::string, std::unique_ptr<Tone>> m_tones;
-    std::vector<int> m_owner; // mixer channel -> runtime channel playing on it
 };
 
 } // namespace mg::desktop

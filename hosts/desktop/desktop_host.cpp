@@ -87,7 +87,6 @@ bool DesktopHost::open() {
     m_platform->setPictureEncoder([this](const DrawList& list, int w, int h) {
         return encodePng(m_renderer->draw(list, w, h, float(w), float(h)));
     });
-    m_audio.prepare(m_session->content().sounds());
     m_session->start();
     player()->setSystemReducedMotion(systemPrefersReducedMotion());
     m_comfort.setStageSize(player()->stage().width(), player()->stage().height());

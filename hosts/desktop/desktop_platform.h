@@ -33,6 +33,7 @@ class DesktopPlatform : public Platform {
     void audioPlay(int channel, const SoundDef& sound) override { m_audio.play(channel, sound); }
     void audioStop(int channel) override { m_audio.stop(channel); }
     void audioSetVolume(double volume) override { m_audio.setVolume(volume); }
+    void audioInterface(const SoundDef& sound) override { m_audio.playInterface(sound); }
 
     std::optional<std::string> storageRead(const std::string& name) override { return m_storage.read(name); }
     bool storageWrite(const std::string& name, const std::string& text) override {

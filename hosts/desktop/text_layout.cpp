@@ -2,8 +2,10 @@
 
 #include <fribidi.h>
 #include <linebreak.h>
+#include <thai/thwbrk.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace mg::desktop {
@@ -78,6 +80,22 @@ std::vector<FriBidiCharType> bidiTypes(std::u32string_view line) {
 }
 
 bool isSpace(char32_t c) { return FRIBIDI_IS_SPACE(fribidi_get_bidi_type(c)); }
+
+// Where a run of Thai letters may wrap: after each word its dictionary knows (offsets into the run).
+std::vector<size_t> thaiWordBreaks(std::u32string_view run) {
+    static std::mutex lock;
+    static std::unique_ptr<ThBrk, void (*)(ThBrk*)> brk(th_brk_new(nullptr), th_brk_delete);
+    std::vector<size_t> out;
+    if (!brk || run.size() < 2) return out;
+    std::vector<thwchar_t> text(run.begin(), run.end());
+    text.push_back(0);
+    std::vector<int> pos(run.size());
+    std::lock_guard<std::mutex> held(lock);
+    int n = th_brk_wc_find_breaks(brk.get(), text.data(), pos.data(), pos.size());
+    for (int k = 0; k < n; ++k)
+        out.push_back(static_cast<size_t>(pos[static_cast<size_t>(k)]));
+    return out;
+}
 bool isHangul(char32_t c) { return wantOf(c) == Want::Hangul; }
 
 } // namespace
@@ -288,6 +306,23 @@ std::vector<size_t> breakOpportunities(std::u32string_view line, std::string_vie
     for (size_t i = 0; i + 1 < line.size(); ++i)
         if (brks[i] == LINEBREAK_ALLOWBREAK && !(isHangul(line[i]) && isHangul(line[i + 1])))
             out.push_back(i + 1);
+    // Thai writes no spaces between words: libthai's dictionary finds where its words end, so a
+    // long Thai line wraps between words as the browser's segmenter does.
+    bool thai = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (wantOf(line[i]) != Want::Thai) continue;
+        size_t end = i;
+        while (end < line.size() && wantOf(line[end]) == Want::Thai)
+            ++end;
+        for (size_t b : thaiWordBreaks(line.substr(i, end - i)))
+            if (b > 0 && i + b < line.size()) out.push_back(i + b);
+        thai = true;
+        i = end;
+    }
+    if (thai) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
     return out;
 }
 

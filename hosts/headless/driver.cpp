@@ -371,6 +371,11 @@ std::string runDriverCommand(GameHarness& h, const std::string& line, const Shot
 
 int runHeadless(const HostOptions& options, std::istream& in, std::ostream& out, const ShotWriter& shot) {
     GameHarness h(options);
+    if (!h.audioError().empty()) {
+        json e = {{"ok", false}, {"error", h.audioError()}};
+        out << e.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+        return 2;
+    }
     h.platform().setPictureWriter(shot);
     if (!h.ok()) {
         json e = {{"ok", false}, {"error", "the game's content has mistakes"}, {"errors", h.errors()}};
@@ -383,6 +388,7 @@ int runHeadless(const HostOptions& options, std::istream& in, std::ostream& out,
         auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue; // blank lines and comments
         out << runDriverCommand(h, line, shot) << std::endl;
+        if (AudioOut* a = h.platform().audio()) a->sync();
     }
     return 0;
 }

@@ -12,6 +12,8 @@ GameHarness::GameHarness(HostOptions options) : m_options(std::move(options)) {
     });
     if (!m_options.deviceLang.empty()) m_platform->language = m_options.deviceLang;
     if (!m_options.os.empty()) m_platform->os = m_options.os;
+    if (!m_options.audioOut.empty() && !m_platform->recordAudio(m_options.audioOut))
+        m_audioError = "--audio-out: \"" + m_options.audioOut + "\" cannot be written";
     boot();
 }
 
@@ -36,8 +38,10 @@ RootTimeline* GameHarness::root() const {
 void GameHarness::tick(int n) {
     for (int i = 0; i < n; ++i) {
         Player& p = player();
-        p.advanceClock(p.stage().framePeriodMs());
+        double period = p.stage().framePeriodMs();
+        p.advanceClock(period);
         p.runFramePeriod();
+        if (AudioOut* a = m_platform->audio()) a->frame(period);
     }
 }
 
@@ -205,6 +209,7 @@ void GameHarness::activateFocused() {
 void GameHarness::relaunch() {
     if (m_session) m_session->end();
     m_session.reset();
+    if (AudioOut* a = m_platform->audio()) a->restart();
     boot();
 }
 

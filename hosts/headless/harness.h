@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/audio_out.h"
 #include "hosts/common/session.h"
 #include "hosts/headless/headless_platform.h"
 
@@ -22,6 +23,8 @@ class GameHarness {
     ~GameHarness();
 
     bool ok() const; // content loaded and valid
+    // Why --audio-out cannot be written, or empty.
+    const std::string& audioError() const { return m_audioError; }
     const std::vector<std::string>& errors() const;
     Player& player() const;
     HeadlessPlatform& platform() const { return *m_platform; }
@@ -69,6 +72,7 @@ class GameHarness {
     HostOptions m_options;
     std::unique_ptr<HeadlessPlatform> m_platform;
     std::unique_ptr<Session> m_session;
+    std::string m_audioError;
 };
 
 } // namespace mg

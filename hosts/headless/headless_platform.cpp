@@ -33,6 +33,32 @@ void HeadlessPlatform::debugOutput(const std::string& line) {
     m_pending.push_back(line);
 }
 
+void HeadlessPlatform::audioPlay(int channel, const SoundDef& sound) {
+    NullPlatform::audioPlay(channel, sound);
+    if (m_audio) m_audio->engine().play(channel, sound);
+}
+
+void HeadlessPlatform::audioStop(int channel) {
+    if (m_audio) m_audio->engine().stop(channel);
+}
+
+void HeadlessPlatform::audioSetVolume(double v) {
+    NullPlatform::audioSetVolume(v);
+    if (m_audio) m_audio->engine().setVolume(v);
+}
+
+void HeadlessPlatform::audioInterface(const SoundDef& sound) {
+    NullPlatform::audioInterface(sound);
+    if (m_audio) m_audio->engine().playInterface(sound);
+}
+
+bool HeadlessPlatform::recordAudio(const std::string& path) {
+    m_audio = std::make_unique<AudioOut>();
+    if (m_audio->open(path)) return true;
+    m_audio.reset();
+    return false;
+}
+
 bool HeadlessPlatform::requestText(TextSource source) {
     NullPlatform::requestText(source);
     std::optional<std::string> text;

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "hosts/common/audio_out.h"
 #include "runtime/platform.h"
 
 namespace mg {
@@ -19,6 +22,13 @@ class HeadlessPlatform : public NullPlatform {
     bool storageWrite(const std::string& name, const std::string& text) override;
     std::string storageKeepAside(const std::string& name) override;
     void debugOutput(const std::string& line) override;
+    void audioPlay(int channel, const SoundDef& sound) override;
+    void audioStop(int channel) override;
+    void audioSetVolume(double volume) override;
+    void audioInterface(const SoundDef& sound) override;
+    // Listening: the mix from now on goes to a WAV file. False when it cannot be written.
+    bool recordAudio(const std::string& path);
+    AudioOut* audio() const { return m_audio.get(); }
     // Trace lines written since the last take.
     std::vector<std::string> takeTrace();
     const std::string& dataDir() const { return m_dataDir; }
@@ -41,6 +51,7 @@ class HeadlessPlatform : public NullPlatform {
   private:
     std::string m_dataDir, m_filesDir;
     std::vector<std::string> m_pending;
+    std::unique_ptr<AudioOut> m_audio;
     std::function<void(std::string)> m_textSink;
     std::optional<std::string> m_picked;
     PictureWriter m_pictureWriter;

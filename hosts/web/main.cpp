@@ -99,6 +99,8 @@ class WebHost {
         }
     }
 
+    WebPlatform& platform() { return m_platform; }
+
     // kind: 0 down, 1 up, 2 cancelled (lifted off every button), 3 moved, 4 left the page.
     void pointer(int kind, float x, float y) {
         static constexpr HostInput::Kind kKinds[] = {
@@ -387,6 +389,8 @@ EMSCRIPTEN_KEEPALIVE void mg_web_redraw() { mg::web::g_host->redraw(); }
 EMSCRIPTEN_KEEPALIVE void mg_web_frame() { mg::web::g_host->frame(); }
 EMSCRIPTEN_KEEPALIVE void mg_web_step(int ticks) { mg::web::g_host->step(ticks); }
 EMSCRIPTEN_KEEPALIVE const char* mg_web_debug_state() { return mg::web::g_host->debugStateText(); }
+// The page's audio pump: the next n samples of the mix.
+EMSCRIPTEN_KEEPALIVE const float* mg_web_audio(int n) { return mg::web::g_host->platform().renderAudio(n); }
 }
 
 int main() {

@@ -32,9 +32,6 @@ void mgWebAnnounce(const char* text);
 void mgWebSetTextLanguage(const char* code); // the page's language: the frame's
 void mgWebAddLanguage(const char* code);     // the next entry of the page's list of text languages
 void mgWebPresent(const void* items, int count, const float* points, const int* contours);
-void mgWebAudioPlay(int channel, float freq, float freq2, int wave, float ms, float gain);
-void mgWebAudioStop(int channel);
-void mgWebAudioVolume(double volume);
 
 // The browser's storage, links and reports.
 char* mgWebStorageRead(const char* name);

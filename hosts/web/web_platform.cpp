@@ -76,13 +76,19 @@ void WebPlatform::present(const DrawList& list) {
     if (m_presentHook) m_presentHook(list);
 }
 
-void WebPlatform::audioPlay(int channel, const SoundDef& s) {
-    int wave = s.wave == "square" ? 1 : (s.wave == "noise" ? 2 : 0);
-    mgWebAudioPlay(channel, s.freq, s.freq2, wave, static_cast<float>(s.durationMs), s.gain);
-}
+// The page asks for samples ahead of time (renderAudio); these steer what it will get. Sound
+// files are not embedded in the phone build: one named by the content plays as silence, reported.
+void WebPlatform::audioPlay(int channel, const SoundDef& s) { m_audio.play(channel, s); }
+void WebPlatform::audioStop(int channel) { m_audio.stop(channel); }
+void WebPlatform::audioSetVolume(double volume) { m_audio.setVolume(volume); }
+void WebPlatform::audioInterface(const SoundDef& s) { m_audio.playInterface(s); }
 
-void WebPlatform::audioStop(int channel) { mgWebAudioStop(channel); }
-void WebPlatform::audioSetVolume(double volume) { mgWebAudioVolume(volume); }
+const float* WebPlatform::renderAudio(int n) {
+    if (n <= 0 || n > audio::kMixRate) return nullptr;
+    m_audioBuffer.resize(static_cast<size_t>(n));
+    m_audio.render(m_audioBuffer.data(), n);
+    return m_audioBuffer.data();
+}
 
 std::optional<std::string> WebPlatform::storageRead(const std::string& name) {
     char* p = mgWebStorageRead(name.c_str());

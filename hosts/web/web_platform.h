@@ -1,5 +1,5 @@
-// The browser's side of mg::Platform: a Canvas 2D context for the draw list, WebAudio for the
-// library's generated tones, localStorage for the named stores (one key per store name),
+// The browser's side of mg::Platform: a Canvas 2D context for the draw list, the game's
+// synthesizer (runtime/audio) rendered here and played ahead by WebAudio, localStorage for the named stores (one key per store name),
 // window.open for links, navigator.language and the user agent for what the device reports.
 #pragma once
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/audio/engine.h"
 #include "runtime/platform.h"
 #include "runtime/stage.h"
 
@@ -21,6 +22,9 @@ class WebPlatform : public Platform {
     void audioPlay(int channel, const SoundDef& sound) override;
     void audioStop(int channel) override;
     void audioSetVolume(double volume) override;
+    void audioInterface(const SoundDef& sound) override;
+    // The next `n` samples of the mix (48 kHz mono), for the page to play: valid until the next call.
+    const float* renderAudio(int n);
 
     std::optional<std::string> storageRead(const std::string& name) override;
     bool storageWrite(const std::string& name, const std::string& text) override;
@@ -46,6 +50,8 @@ class WebPlatform : public Platform {
     void setPresentHook(std::function<void(const DrawList&)> hook) { m_presentHook = std::move(hook); }
 
   private:
+    audio::Engine m_audio;
+    std::vector<float> m_audioBuffer;
     // One draw item as the page reads it: sixteen 32-bit words (see present in web_platform.cpp).
     struct Packed {
         uint32_t op;

@@ -3,7 +3,6 @@
 // changed; closing the window ends the game and keeps its record.
 #include <gtest/gtest.h>
 
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -225,15 +224,15 @@ TEST_F(Host, FocusAndBackgroundAreDeactivateAndActivate) {
     ASSERT_TRUE(host->audio().enabled());
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
     player().dispatchPending();
-    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(host->audio().volume(), 1);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     player().dispatchPending();
     EXPECT_EQ(player().stage().frameRate(), 1e-7);
-    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    EXPECT_EQ(host->audio().volume(), 0);
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
     player().dispatchPending();
     EXPECT_EQ(player().stage().frameRate(), 24);
-    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(host->audio().volume(), 1);
     SDL_Event e{};
     e.type = SDL_APP_WILLENTERBACKGROUND;
     host->handle(e);

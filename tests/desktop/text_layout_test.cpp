@@ -150,7 +150,9 @@ TEST(TextLayout, BreakOpportunities) {
     EXPECT_EQ(at("再试一次。"), (std::vector<size_t>{1, 2, 3}));
     // Korean breaks at spaces, not between syllables.
     EXPECT_EQ(at("다시 하기"), (std::vector<size_t>{3}));
-    EXPECT_TRUE(at("ลองอีกครั้ง").empty());
+    // Thai, written without spaces, between the words its dictionary knows: ลอง|อีก|ครั้ง.
+    EXPECT_EQ(at("ลองอีกครั้ง"), (std::vector<size_t>{3, 6}));
+    EXPECT_EQ(at("ปลอดภัยในฟองสบู่"), (std::vector<size_t>{7, 9, 12}));
 }
 
 } // namespace

@@ -77,6 +77,22 @@ def library(sources):
     return {k: v for k, v in out.items() if v} or None
 
 
+def inline_sfxr(files, sources):
+    """An effect may name an sfxr-qt save ("sfxr": "sfx/name.sfxj", under content/src); content/data
+    holds its parameters in place, so the game reads one set of files on every host."""
+    for obj in files.values():
+        for name, sound in (obj.get("sounds") or {}).items() if isinstance(obj, dict) else []:
+            ref = sound.get("sfxr") if isinstance(sound, dict) else None
+            if not isinstance(ref, str):
+                continue
+            if ".." in ref or ref.startswith("/") or not ref.endswith(".sfxj"):
+                sources.problems.add(sources.rel("sounds.json"), f'sound {name}: "sfxr" "{ref}" must be a .sfxj file under content/src')
+                continue
+            saved = sources.read(*ref.split("/"))
+            if saved is not None:
+                sound["sfxr"] = saved
+
+
 def build(tables, src_dir=SRC, po_dir=PO):
     """File name -> content (the catalogue's files under "i18n/po/..."), and the problems found."""
     problems = Problems()
@@ -86,9 +102,12 @@ def build(tables, src_dir=SRC, po_dir=PO):
     files = {}
     root_file, stage = root.build(tables, sources)
     files["root.json"] = root_file
-    shared = copied(sources, "sounds.json", {"sounds"})
+    shared = copied(sources, "sounds.json", {"sounds", "interface"})
     if shared:
         files["sounds.json"] = shared
+    music = copied(sources, "music.json", {"music", "comment"})
+    if music:
+        files["music.json"] = music
     files["fails.json"] = fails.build(tables, sources)
     files["medals.json"] = medals.build(tables, sources)
     files["endings.json"] = endings.build(tables, sources)
@@ -102,6 +121,7 @@ def build(tables, src_dir=SRC, po_dir=PO):
     lib = library(sources)
     if lib:
         files["library.json"] = lib
+    inline_sfxr(files, sources)
     if not isinstance(stage, dict):
         problems.add(sources.rel("root.json"), 'needs "stage": {"width": ..., "height": ..., "fps": ..., "root": ...}')
 

@@ -38,7 +38,7 @@ def credits_clip(row, look, roll):
     art.append(text(40, 385, 180, 26, look["prop"], 18, WHITE, first=1, last=shown))
     # The last frame: the player's totals.
     art.append(rect(280, 110, 400, 320, PAPER, UI, 4, first=last))
-    ch = [caption("CapCreditsRoll", 1, 480, 112, 1, shown, 2.0)]
+    ch = [caption("CapCreditsRoll", 1, 480, 112, 1, shown)]
     b0 = wire - 12  # the buttons come in half a second before they go live
     for i, (name, cap) in enumerate([("stepback", "CapStepBack"), ("returnstart", "CapReturnStart"),
                                      ("menubutton", "CapMenu")]):

@@ -12,16 +12,17 @@ from palette import ALARM, DAYLIGHT, INK, LIGHT_BUTTON, NIGHT, PAPER, UI, UI_TEX
 from shapes import caption, line, rect, text, textfield
 
 # The button row: four slots, or three wider ones on a screen without a way back.
-ROW_Y, ROW_H, SLOT_W, MARGIN = 425, 80, 204, 30
+ROW_Y, ROW_H, SLOT_W, MARGIN = 428, 72, 204, 30
 NAV = [("retry", "CapRetry", 0), ("stepback", "CapStepBack", 1),
        ("returnstart", "CapReturnStart", 2), ("menubutton", "CapMenu", 3)]
-SUBTITLE = (40, 366, 540, 30, 21)  # x, y, w, h, size of the line under the picture
+# Under the picture, the line that lands the gag: room for two lines, as translations run longer.
+SUBTITLE = (36, 374, 548, 52, 18)  # x, y, w, h, size
 
 BASE_ART = [
     rect(0, 0, 960, 540, NIGHT),
-    rect(0, 0, 960, 84, ALARM),
-    text(0, 8, 960, 70, "FAIL", 56, WHITE, bold=True),
-    rect(30, 100, 560, 300, DAYLIGHT, INK, 3),
+    rect(0, 0, 960, 72, ALARM),
+    text(0, 6, 960, 60, "FAIL", 50, WHITE, bold=True),
+    rect(30, 80, 560, 292, DAYLIGHT, INK, 3),
     line(30, 360, 560, 0, WOOD, 4),
 ]
 
@@ -63,7 +64,7 @@ def build(tables, sources):
     count, hold = usual
     clips = {
         "FailBase": {"frames": hold, "sounds": [{"frame": 1, "name": "failsting"}],
-                     "art": BASE_ART + [rect(620, 100, 310, 300, PAPER, INK, 3, first=count), out_of(count, len(rows))],
+                     "art": BASE_ART + [rect(620, 80, 310, 346, PAPER, INK, 3, first=count), out_of(count, len(rows))],
                      "children": counters(count, hold)},
         "FailBase3": {"base": "FailBase", "children+": nav_buttons(count, hold, False)},
         "FailBase4": {"base": "FailBase", "children+": nav_buttons(count, hold, True)},
@@ -82,7 +83,7 @@ def build(tables, sources):
         art = list(gag.art)
         if gag.subtitle:
             x, y, w, h, size = SUBTITLE
-            art.append(text(x, y, w, h, gag.subtitle, size, INK))
+            art.append(text(x, y, w, h, gag.subtitle, size, WHITE, align="start"))
         elif gag.found:
             gag.add(": clip", 'needs "subtitle": the line under the picture that lands the gag')
         c["art+"] = art

@@ -52,24 +52,35 @@ def popup_clip(tables, look):
                         keys=[{"f": s, "x": 337, "y": 57 - 110}, {"f": s + 5, "y": 57},
                               {"f": e - 5, "y": 57}, {"f": e, "y": 57 - 110}]))
         if cap:
-            children.append(caption(cap, 10 + i, 530, 57, s + 5, e - 5, 0.95))
+            children.append(caption(cap, 10 + i, 530, 57, s + 5, e - 5))
     frames = max(tables.min_frames(table["popupClass"]), table["medals"][-1]["popupEnd"])
     return {"frames": frames, "labels": labels, "art": art, "children": children, "sounds": sounds}
+
+
+# The medals screen: four cells a row under the heading, each the medal over its caption.
+CELL_W, CELL_H, CELL_GAP, CELL_LEFT, CELL_TOP = 224, 132, 8, 20, 88
+
+
+def cell(i):
+    col, row = i % 4, i // 4
+    return CELL_LEFT + col * (CELL_W + CELL_GAP), CELL_TOP + row * (CELL_H + 6)
 
 
 def screen_clip(tables, look):
     art = [rect(0, 0, 960, 540, NIGHT), rect(0, 0, 960, 80, PAPER)]
     children = [caption("CapMedalsTitle", 1, 480, 40, 1, 1, 1.4)]
     for i, m in enumerate(tables.medals["medals"]):
-        cx, cy = 150 + (i % 4) * 220, 150 + (i // 4) * 135
-        art.append(rect(cx - 100, cy - 62, 200, 126, PAPER, NIGHT_LIGHT, 2))
-        children.append(place(m["clip"], 10 + 2 * i, 1, 1, cx, cy - 26, name="medal" + str(i + 1), scale=0.7))
+        x, y = cell(i)
+        cx = x + CELL_W / 2
+        art.append(rect(x, y, CELL_W, CELL_H, PAPER, NIGHT_LIGHT, 2))
+        children.append(place(m["clip"], 10 + 2 * i, 1, 1, cx, y + 28, name="medal" + str(i + 1), scale=0.5))
         if m["popup"] in look:
-            children.append(caption(look[m["popup"]][0], 11 + 2 * i, cx, cy + 36, 1, 1, 0.8))
+            children.append(caption(look[m["popup"]][0], 11 + 2 * i, cx, y + 92, 1, 1))
     # The empty twelfth cell holds the way back.
-    children.append({"depth": 40, "name": "medalback", "button": [720, 385, 180, 70], "fill": UI,
+    x, y = cell(len(tables.medals["medals"]))
+    children.append({"depth": 40, "name": "medalback", "button": [x + 22, y + 31, 180, 70], "fill": UI,
                      "first": 1, "last": 1})
-    children.append(caption("CapBack", 41, 810, 420, 1, 1, 0.8))
+    children.append(caption("CapBack", 41, x + 112, y + 66, 1, 1))
     return {"frames": 1, "sounds": [{"frame": 1, "name": "medalsmusic"}], "art": art, "children": children}
 
 

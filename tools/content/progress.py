@@ -79,9 +79,10 @@ def frames_of(entries, detail, size, width, height, color):
 
 
 def note():
-    clip, first, last = frames_of(NOTES, NOTE_DETAIL, 20, 700, 46, SUBTLE)
+    # Room for two lines: the longer languages take them.
+    clip, first, last = frames_of(NOTES, NOTE_DETAIL, 19, 700, 58, SUBTLE)
     clip["class"] = "ProgressNote"
-    clip["children"] = [textfield("notedetail", 1, 0, 46, 700, 44, 20, UI_TEXT, first, last, bold=False)]
+    clip["children"] = [textfield("notedetail", 1, 0, 58, 700, 40, 20, UI_TEXT, first, last, bold=False)]
     return clip
 
 

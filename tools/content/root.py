@@ -98,9 +98,9 @@ def choice_point(tables, sources, point, problems):
         b = {"depth": 10 + i, "name": name, "button": [x0 + c * (w + gap), y, w, h], "first": frame,
              "last": frame, "text": look["text"], "size": look.get("size", 22), "fill": UI}
         children.append(b)
-    children.append({"depth": 30, "name": "menubutton", "button": [20, 16, 140, 44], "first": frame,
+    children.append({"depth": 30, "name": "menubutton", "button": [20, 14, 170, 48], "first": frame,
                      "last": frame, "fill": LIGHT_BUTTON})
-    children.append(caption("CapMenu", 61, 90, 38, frame, frame, 0.7))
+    children.append(caption("CapMenu", 61, 105, 38, frame, frame, 0.9))
     return art, children
 
 
@@ -132,7 +132,7 @@ def build(tables, sources):
             problems.add(where, f'languageNames: needs "{code}": the name of the language in itself')
         col, row = i % 2, i // 2
         children.append({"depth": 20 + i, "name": f"langBtn{i + 1}", "button": [12 + col * 114, 40 + row * 60, 106, 50],
-                         "first": title, "last": title, "text": names.get(code, code), "size": 14,
+                         "first": title, "last": title, "text": names.get(code, code), "size": 17,
                          "fill": LIGHT_BUTTON, "lang": code})
     for point in tables.story["choicePoints"]:
         a, c = choice_point(tables, sources, point, problems)

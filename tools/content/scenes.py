@@ -21,7 +21,7 @@ def subtitle_band(s):
     """The line at the top of the picture that says what is going on."""
     first, last = s.get("first"), s.get("last")
     return [rect(0, 0, W, 58, SHADE, first=first, last=last),
-            text(20, 8, W - 40, 42, s["text"], 24, WHITE, bold=True, first=first, last=last)]
+            text(20, 8, W - 40, 42, s["text"], 24, WHITE, align="start", bold=True, first=first, last=last)]
 
 
 def timer(window, closing):
@@ -33,7 +33,7 @@ def timer(window, closing):
             text(330, 64, 300, 36, "CHOOSE NOW!", 26, UI, bold=True, first=window, last=closing)]
 
 
-def option_row(names, y=446, bw=200, h=54, gap=40):
+def option_row(names, y=440, bw=220, h=60, gap=30):
     """Default rectangles for option buttons side by side, centred."""
     n = len(names)
     x0 = (W - (n * bw + (n - 1) * gap)) / 2
@@ -97,7 +97,7 @@ def scene_clip(tables, a, frames, extra_art=(), default_rects=None, button_first
             style["first"] = button_first
         rect_ = (default_rects or {}).get(name)
         if rect_ is not None:
-            style.update({"size": 24, "fill": UI, "color": UI_TEXT})
+            style.update({"size": 22, "fill": UI, "color": UI_TEXT})
             if not a.buttons.get(name, {}).get("text"):
                 a.add(f": clip: buttons: {name}", 'needs "text": the words on the option button')
         children.append(a.button(name, 20 + i, rect_, **style))

@@ -1,11 +1,17 @@
-// The game's sounds through WebAudio. Loaded with --pre-js after page.js.
+// The game's sound through WebAudio. The mix is the game's own synthesizer in the wasm
+// (mg_web_audio), the same code the desktop and the driver run; this file only plays it: short
+// buffers scheduled one after another, a little ahead of the clock. A timer of its own keeps them
+// coming while the game draws nothing. Loaded with --pre-js after page.js.
 
 (function(w) {
+    var RATE = 48000;     // the synthesizer's rate; the browser resamples to the device's
+    var CHUNK = 2048;     // samples a buffer, about 43 ms
+    var AHEAD = 0.12;     // seconds of sound kept scheduled
     w.audio = null;
-    w.master = null;
-    w.volume = 1;
-    w.channels = new Map();
-    w.noise = null;
+    w.audioUntil = 0;     // the context time the scheduled sound reaches
+    w.audioTimer = 0;
+    w.audioBuffers = 0;   // scheduled so far (the browser test reads it)
+    w.audioGaps = 0;      // times the clock caught up with the sound (an underrun)
 
     w.audioContext = function() {
         if (w.audio) return w.audio;
@@ -16,63 +22,39 @@
         } catch (e) {
             return null;
         }
-        w.master = w.audio.createGain();
-        w.master.gain.value = w.volume;
-        w.master.connect(w.audio.destination);
         return w.audio;
     };
-    // Browsers start sound only from a gesture: the first touch or click makes the context.
+
+    // Keeps AHEAD seconds of the mix scheduled. Until the context runs (browsers start sound only
+    // from a gesture) the game's sounds wait: nothing is rendered, so nothing is lost.
+    w.pumpAudio = function() {
+        var ac = w.audio;
+        if (!ac || ac.state !== "running" || !Module._mg_web_audio) return;
+        var now = ac.currentTime;
+        if (w.audioUntil < now) {
+            if (w.audioBuffers > 0) ++w.audioGaps;
+            w.audioUntil = now + 0.01;
+        }
+        while (w.audioUntil < now + AHEAD) {
+            var ptr = Module._mg_web_audio(CHUNK);
+            if (!ptr) return;
+            var buffer = ac.createBuffer(1, CHUNK, RATE);
+            buffer.getChannelData(0).set(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + CHUNK));
+            var src = ac.createBufferSource();
+            src.buffer = buffer;
+            src.connect(ac.destination);
+            src.start(w.audioUntil);
+            w.audioUntil += CHUNK / RATE;
+            ++w.audioBuffers;
+        }
+    };
+
+    // The first touch or click makes the context and starts the pump.
     w.unlockAudio = function() {
         var ac = w.audioContext();
-        if (ac && ac.state === "suspended") ac.resume();
-    };
-
-    // wave: 0 sine, 1 square, 2 noise. freq2 > 0 glides to it over the sound's length.
-    w.play = function(channel, freq, freq2, wave, ms, gain) {
-        var ac = w.audio;
-        // Before the first gesture there is no running context, and a sound then is not heard.
-        if (!ac || ac.state !== "running") return;
-        var t = ac.currentTime, d = Math.max(ms, 10) / 1000;
-        var g = ac.createGain();
-        g.gain.setValueAtTime(gain, t);
-        g.gain.setValueAtTime(gain, t + Math.max(d - 0.012, 0));
-        g.gain.linearRampToValueAtTime(0, t + d);
-        g.connect(w.master);
-        var src;
-        if (wave === 2) {
-            if (!w.noise) {
-                w.noise = ac.createBuffer(1, ac.sampleRate, ac.sampleRate);
-                var data = w.noise.getChannelData(0);
-                for (var i = 0; i < data.length; ++i) data[i] = Math.random() * 2 - 1;
-            }
-            src = ac.createBufferSource();
-            src.buffer = w.noise;
-            src.loop = true;
-        } else {
-            src = ac.createOscillator();
-            src.type = wave === 1 ? "square" : "sine";
-            src.frequency.setValueAtTime(freq, t);
-            if (freq2 > 0) src.frequency.linearRampToValueAtTime(freq2, t + d);
-        }
-        src.connect(g);
-        src.start(t);
-        src.stop(t + d);
-        w.channels.set(channel, src);
-        src.onended = function() {
-            g.disconnect();
-            if (w.channels.get(channel) === src) w.channels.delete(channel);
-        };
-    };
-
-    w.stop = function(channel) {
-        var src = w.channels.get(channel);
-        if (!src) return;
-        w.channels.delete(channel);
-        try { src.stop(); } catch (e) {}
-    };
-
-    w.setVolume = function(volume) {
-        w.volume = volume;
-        if (w.master) w.master.gain.setValueAtTime(volume, w.audio.currentTime);
+        if (!ac) return;
+        if (ac.state === "suspended") ac.resume();
+        if (!w.audioTimer) w.audioTimer = setInterval(w.pumpAudio, 25);
+        w.pumpAudio();
     };
 })(Module.mgWeb);

@@ -22,11 +22,6 @@ mergeInto(LibraryManager.library, {
     mgWebAccessFocus: function(index) { Module.mgWeb.access.focus(index); },
     mgWebAnnounce: function(text) { Module.mgWeb.access.announce(UTF8ToString(text)); },
 
-    mgWebAudioPlay: function(channel, freq, freq2, wave, ms, gain) {
-        Module.mgWeb.play(channel, freq, freq2, wave, ms, gain);
-    },
-    mgWebAudioStop: function(channel) { Module.mgWeb.stop(channel); },
-    mgWebAudioVolume: function(volume) { Module.mgWeb.setVolume(volume); },
 
     // A string for C++, allocated with malloc (the caller frees it), or 0.
     mgWebStorageRead: function(name) {

@@ -115,11 +115,15 @@ async function newPhone(browser, extra = {}) {
   // Counts the sounds the page starts, to see the WebAudio path run.
   await context.addInitScript(() => {
     window.mgSoundStarts = 0;
-    const start = AudioScheduledSourceNode.prototype.start;
-    AudioScheduledSourceNode.prototype.start = function (...a) {
-      window.mgSoundStarts++;
-      return start.apply(this, a);
-    };
+    // Buffer sources (the mix the page schedules) have a start of their own.
+    for (const proto of [AudioScheduledSourceNode.prototype, AudioBufferSourceNode.prototype]) {
+      if (!Object.prototype.hasOwnProperty.call(proto, 'start')) continue;
+      const start = proto.start;
+      proto.start = function (...a) {
+        window.mgSoundStarts++;
+        return start.apply(this, a);
+      };
+    }
   });
   const page = await context.newPage();
   const log = [];
