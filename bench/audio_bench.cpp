@@ -44,14 +44,16 @@ void BM_MixOneSecondOfTheBusiestScene(benchmark::State& state) {
             if (e.voices() < 9) busy(e, channel); // keep it busy: effects that ended start again
             auto t0 = std::chrono::steady_clock::now();
             e.render(out.data(), kBlock);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             worst = std::max(worst, ms);
             ++blocks;
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["core_pct"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_pct"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["worst_block_ms"] = worst;
     state.counters["deadline_ms"] = 1000.0 * kBlock / audio::kMixRate;
 }

@@ -1,9 +1,9 @@
 #include "content/loader.h"
 
-#include "content/sounds.h"
 #include "content/art_reader.h"
 #include "content/effects_reader.h"
 #include "content/figure_reader.h"
+#include "content/sounds.h"
 #include "content/values.h"
 
 #include <algorithm>

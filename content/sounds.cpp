@@ -41,10 +41,11 @@ std::string lengthIn(const json& v, const std::string& key, double hi, double& o
 std::string frequencyIn(const json& v, const std::string& key, bool zeroAllowed, double& out) {
     if (!v.is_number() || !std::isfinite(v.get<double>())) return "\"" + key + "\" must be a number";
     out = v.get<double>();
-    if (out < 0 || (!zeroAllowed && out == 0)) return "\"" + key + "\" " + num(out) + " Hz is not a frequency";
+    if (out < 0 || (!zeroAllowed && out == 0))
+        return "\"" + key + "\" " + num(out) + " Hz is not a frequency";
     if (out >= kNyquist)
-        return "\"" + key + "\" " + num(out) + " Hz is beyond the highest the mix can play (" + num(kNyquist) +
-               " Hz, half of " + num(audio::kMixRate) + ")";
+        return "\"" + key + "\" " + num(out) + " Hz is beyond the highest the mix can play (" +
+               num(kNyquist) + " Hz, half of " + num(audio::kMixRate) + ")";
     return {};
 }
 
@@ -83,7 +84,10 @@ std::vector<std::string> tokens(const std::string& text) {
 
 std::optional<int> soundFileMs(const std::string& b) {
     auto u8 = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
-    auto le32 = [&](size_t i) { return uint32_t(u8(i)) | uint32_t(u8(i + 1)) << 8 | uint32_t(u8(i + 2)) << 16 | uint32_t(u8(i + 3)) << 24; };
+    auto le32 = [&](size_t i) {
+        return uint32_t(u8(i)) | uint32_t(u8(i + 1)) << 8 | uint32_t(u8(i + 2)) << 16 |
+               uint32_t(u8(i + 3)) << 24;
+    };
     if (b.size() >= 12 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WAVE") == 0) {
         uint32_t byteRate = 0;
         for (size_t at = 12; at + 8 <= b.size();) {
@@ -165,8 +169,10 @@ void SoundReader::readSound(const std::string& where, const std::string& name, c
             d.durationMs = static_cast<int>(std::lround(n));
             msGiven = true;
         } else if (k == "duck" && d.kind != SoundKind::Music) {
-            if (!x.is_boolean()) err = "\"duck\" must be true or false";
-            else d.duck = x.get<bool>();
+            if (!x.is_boolean())
+                err = "\"duck\" must be true or false";
+            else
+                d.duck = x.get<bool>();
         } else if (d.kind == SoundKind::Tone && (k == "freq" || k == "freq2")) {
             err = frequencyIn(x, k, k == "freq2", n);
             (k == "freq" ? d.freq : d.freq2) = static_cast<float>(n);
@@ -203,8 +209,10 @@ void SoundReader::readSound(const std::string& where, const std::string& name, c
                 continue;
             }
         } else if (k == "music" || k == "tune") {
-            if (!x.is_string()) err = "\"" + k + "\" must be the name of a song";
-            else d.music = x.get<std::string>();
+            if (!x.is_string())
+                err = "\"" + k + "\" must be the name of a song";
+            else
+                d.music = x.get<std::string>();
         } else {
             err = "unknown key \"" + k + "\"";
         }
@@ -225,8 +233,10 @@ void SoundReader::readSound(const std::string& where, const std::string& name, c
         // The length comes from the file; a file that cannot be read is reported when it plays.
         auto bytes = m_read ? m_read(d.file) : std::nullopt;
         std::optional<int> ms = bytes ? soundFileMs(*bytes) : std::nullopt;
-        if (ms && *ms > 0) d.durationMs = *ms;
-        else if (!msGiven) d.durationMs = 0;
+        if (ms && *ms > 0)
+            d.durationMs = *ms;
+        else if (!msGiven)
+            d.durationMs = 0;
         break;
     }
     case SoundKind::Music:
@@ -302,8 +312,10 @@ void SoundReader::readInstrument(const std::string& where, const json& v, audio:
         } else if (k == "attack" || k == "decay" || k == "release" || k == "vibratoDelay") {
             err = lengthIn(x, k, 60000, n);
             float ms = static_cast<float>(n);
-            (k == "attack" ? inst.attackMs : k == "decay" ? inst.decayMs : k == "release" ? inst.releaseMs
-                                                                                          : inst.vibratoDelayMs) = ms;
+            (k == "attack"    ? inst.attackMs
+             : k == "decay"   ? inst.decayMs
+             : k == "release" ? inst.releaseMs
+                              : inst.vibratoDelayMs) = ms;
         } else if (k == "cutoff" || k == "highpass") {
             err = frequencyIn(x, k, true, n);
             (k == "cutoff" ? inst.cutoffHz : inst.highpassHz) = static_cast<float>(n);
@@ -324,11 +336,15 @@ void SoundReader::readInstrument(const std::string& where, const json& v, audio:
             inst.detuneCents = static_cast<float>(n);
         } else if (k == "pitch") {
             float midi = 0;
-            if (!x.is_string() || !noteNumber(x.get<std::string>(), midi)) err = "\"pitch\" " + x.dump() + " is not a note";
-            else inst.pitch = midi;
+            if (!x.is_string() || !noteNumber(x.get<std::string>(), midi))
+                err = "\"pitch\" " + x.dump() + " is not a note";
+            else
+                inst.pitch = midi;
         } else if (k == "sound") {
-            if (!x.is_string()) err = "\"sound\" must be the name of a library sound";
-            else inst.sound = x.get<std::string>();
+            if (!x.is_string())
+                err = "\"sound\" must be the name of a library sound";
+            else
+                inst.sound = x.get<std::string>();
         } else {
             err = "unknown key \"" + k + "\"";
         }
@@ -351,25 +367,36 @@ void SoundReader::readSong(const std::string& where, const json& v, audio::Song&
                 err = "\"" + k + "\" must be a whole number";
             } else {
                 int i = x.get<int>(), lo = k == "loop" ? 0 : 1, hi = k == "bars" || k == "loop" ? 256 : 16;
-                if (i < lo || i > hi) err = "\"" + k + "\" " + std::to_string(i) + " is outside " + std::to_string(lo) + " to " + std::to_string(hi);
-                (k == "beats" ? song.beatsPerBar : k == "steps" ? song.stepsPerBeat : k == "bars" ? song.bars : song.loopBar) = i;
+                if (i < lo || i > hi)
+                    err = "\"" + k + "\" " + std::to_string(i) + " is outside " + std::to_string(lo) +
+                          " to " + std::to_string(hi);
+                (k == "beats"   ? song.beatsPerBar
+                 : k == "steps" ? song.stepsPerBeat
+                 : k == "bars"  ? song.bars
+                                : song.loopBar) = i;
             }
         } else if (k == "patterns") {
-            if (!x.is_object()) err = "\"patterns\" must be an object of name to notes";
+            if (!x.is_object())
+                err = "\"patterns\" must be an object of name to notes";
             else
                 for (auto& [pn, pv] : x.items()) {
-                    if (!pv.is_string()) error(where + ": pattern " + pn + ": must be a text of notes");
-                    else patterns[pn] = pv.get<std::string>();
+                    if (!pv.is_string())
+                        error(where + ": pattern " + pn + ": must be a text of notes");
+                    else
+                        patterns[pn] = pv.get<std::string>();
                 }
         } else if (k == "tracks") {
-            if (!x.is_array()) err = "\"tracks\" must be an array";
-            else tracks = &x;
+            if (!x.is_array())
+                err = "\"tracks\" must be an array";
+            else
+                tracks = &x;
         } else {
             err = "unknown key \"" + k + "\"";
         }
         if (!err.empty()) error(where + ": " + err);
     }
-    if (song.loopBar > song.bars) error(where + ": \"loop\" bar " + std::to_string(song.loopBar) + " is after the last bar");
+    if (song.loopBar > song.bars)
+        error(where + ": \"loop\" bar " + std::to_string(song.loopBar) + " is after the last bar");
     if (!tracks || tracks->empty()) return error(where + ": needs \"tracks\"");
     int index = 0;
     for (auto& t : *tracks) {
@@ -473,7 +500,8 @@ void SoundReader::readSong(const std::string& where, const json& v, audio::Song&
                         track.notes.push_back(note);
                     }
                     if (bad) {
-                        error(pw + ": \"" + tok + "\" is not a note (C4, F#3, Bb2, x), a hold (-) or a rest (.)");
+                        error(pw + ": \"" + tok +
+                              "\" is not a note (C4, F#3, Bb2, x), a hold (-) or a rest (.)");
                         sounding.clear();
                     }
                     canHold = !sounding.empty();
@@ -482,9 +510,10 @@ void SoundReader::readSong(const std::string& where, const json& v, audio::Song&
             }
         }
         if (step != song.steps())
-            error(tw + ": " + std::to_string(step) + " steps, but the song has " + std::to_string(song.steps()) + " (" +
-                  std::to_string(song.bars) + " bars of " + std::to_string(song.beatsPerBar) + " beats of " +
-                  std::to_string(song.stepsPerBeat) + " steps)");
+            error(tw + ": " + std::to_string(step) + " steps, but the song has " +
+                  std::to_string(song.steps()) + " (" + std::to_string(song.bars) + " bars of " +
+                  std::to_string(song.beatsPerBar) + " beats of " + std::to_string(song.stepsPerBeat) +
+                  " steps)");
         song.tracks.push_back(std::move(track));
     }
 }
@@ -494,7 +523,8 @@ void SoundReader::finish() {
     for (auto& [name, inst] : lib.instruments) {
         if (inst.sound.empty()) continue;
         inst.soundDef = m_out.sound(inst.sound);
-        if (!inst.soundDef) error("instrument " + name + ": \"sound\" \"" + inst.sound + "\" is no library sound");
+        if (!inst.soundDef)
+            error("instrument " + name + ": \"sound\" \"" + inst.sound + "\" is no library sound");
         else if (inst.soundDef->kind == SoundKind::Music)
             error("instrument " + name + ": \"sound\" \"" + inst.sound + "\" is music, not an effect");
     }
@@ -532,13 +562,16 @@ void SoundReader::finish() {
             if (t.instrument->soundDef && t.instrument->soundDef->kind != SoundKind::Music)
                 tail = std::max<double>(tail, t.instrument->soundDef->durationMs);
         }
-        if (d.song->loopBar != 0) error("sound " + name + ": the tune's song " + d.music + " loops (give it \"loop\": 0)");
+        if (d.song->loopBar != 0)
+            error("sound " + name + ": the tune's song " + d.music + " loops (give it \"loop\": 0)");
         d.durationMs = static_cast<int>(std::ceil(d.song->seconds() * 1000 + tail));
     }
     if (!m_out.tapSound.empty()) {
         const SoundDef* tap = m_out.sound(m_out.tapSound);
-        if (!tap) error(m_tapWhere + ": \"" + m_out.tapSound + "\" is no library sound");
-        else if (tap->kind == SoundKind::Music) error(m_tapWhere + ": \"" + m_out.tapSound + "\" is music, not an effect");
+        if (!tap)
+            error(m_tapWhere + ": \"" + m_out.tapSound + "\" is no library sound");
+        else if (tap->kind == SoundKind::Music)
+            error(m_tapWhere + ": \"" + m_out.tapSound + "\" is music, not an effect");
     }
 }
 

@@ -20,7 +20,7 @@ struct DrawItem {
     // translation) or into a text field. Valid until the display tree changes (the next tick or
     // event delivery may remove the field): draw again before repainting.
     std::string_view text;
-    TextStyle style;       // Text; size already scaled, and style.lang always says the text's language
+    TextStyle style;        // Text; size already scaled, and style.lang always says the text's language
     bool fromField = false; // Text: a text field's, shown as the scripts wrote it, never translated
     // Polygon: pointOffset indexes the first float (x0) in DrawList::points; pointCount counts (x, y) pairs.
     // Path: the same points, split into closed contours: contourOffset indexes DrawList::contours,

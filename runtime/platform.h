@@ -83,7 +83,8 @@ class NullPlatform : public Platform {
         clipboard = text;
         return true;
     }
-    std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string&) override {
+    std::string offerFile(const std::string& fileName, const std::string& bytes,
+                          const std::string&) override {
         offered.push_back({fileName, bytes});
         return fileName;
     }

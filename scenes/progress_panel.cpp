@@ -24,8 +24,8 @@ long long totalOf(const progress::Summary& s) {
 
 // One line, for the debug output.
 std::string counts(const progress::Summary& s) {
-    return "fails found " + std::to_string(s.fails) + "/40, medals " + std::to_string(s.medals) + "/11, paintings " +
-           std::to_string(s.paintings) + "/7, " + std::to_string(totalOf(s)) + " in all";
+    return "fails found " + std::to_string(s.fails) + "/40, medals " + std::to_string(s.medals) +
+           "/11, paintings " + std::to_string(s.paintings) + "/7, " + std::to_string(totalOf(s)) + " in all";
 }
 
 // The message clip's frame for each reason a code is refused.
@@ -240,8 +240,11 @@ void expectProgressPanel(content::Expectations& e) {
     e.minFrames(p, kMessage);
     for (int f = kClosed; f <= kMessage; ++f)
         e.scriptedFrame(p, f);
-    for (auto [label, frame] : {std::pair{"closed", kClosed}, {"export", kExport}, {"import", kImport},
-                                {"confirm", kConfirm}, {"message", kMessage}})
+    for (auto [label, frame] : {std::pair{"closed", kClosed},
+                                {"export", kExport},
+                                {"import", kImport},
+                                {"confirm", kConfirm},
+                                {"message", kMessage}})
         e.labelReaches(p, label, frame);
     for (int f = kExport; f <= kMessage; ++f)
         e.instance(p, f, "progressshield", K::Button);
@@ -258,11 +261,11 @@ void expectProgressPanel(content::Expectations& e) {
             e.instance(p, kConfirm, std::string(side) + count, K::Text);
     e.instance(p, kMessage, "progressok", K::Button);
     e.instance(p, kMessage, "progressmessage", K::Clip);
-    for (const char* label : {"blank", "keep", "long", "copied", "nocopy", "saved", "odd", "nosave", "leftout",
-                              "nopaste", "nopicker"})
+    for (const char* label : {"blank", "keep", "long", "copied", "nocopy", "saved", "odd", "nosave",
+                              "leftout", "nopaste", "nopicker"})
         e.label("ProgressNote", label);
-    for (const char* label : {"nothing", "toolong", "foreign", "newer", "character", "impossible", "incomplete",
-                              "damaged", "unreadable", "imported"})
+    for (const char* label : {"nothing", "toolong", "foreign", "newer", "character", "impossible",
+                              "incomplete", "damaged", "unreadable", "imported"})
         e.label("ProgressMessage", label);
     e.placedOn("RootTimeline", 19, p);
     e.scriptedFrame("ProgressRow", 1);

@@ -151,7 +151,8 @@ uint32_t checksum(int version, const std::vector<uint8_t>& body, size_t n) {
 // Values that stand where the game never writes them (a text, a fraction, a negative number)
 // cannot go into a code: the first one found is named.
 std::string encodeSection(const Rules& rules, const json& obj, std::vector<uint8_t>& out,
-                          std::vector<std::string>& notes, const std::string& storeLabel, std::string& oddField) {
+                          std::vector<std::string>& notes, const std::string& storeLabel,
+                          std::string& oddField) {
     std::vector<bool> present(rules.size());
     bool all = true;
     for (size_t i = 0; i < rules.size(); ++i) {
@@ -323,10 +324,10 @@ std::vector<char32_t> codePoints(std::string_view s) {
 // What notes apps, chats and keyboards put between the letters: spaces of every width, line
 // breaks, zero-width marks and dashes (a notes app may turn a hyphen into an en dash).
 bool isSeparator(char32_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '-' || c == '_' ||
-           c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200D) || (c >= 0x2010 && c <= 0x2015) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x2060 || c == 0x2212 ||
-           c == 0xFE58 || c == 0xFE63 || c == 0xFEFF;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '-' ||
+           c == '_' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200D) ||
+           (c >= 0x2010 && c <= 0x2015) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x2060 || c == 0x2212 || c == 0xFE58 || c == 0xFE63 || c == 0xFEFF;
 }
 
 // A letter's value, reading O as 0 and I or L as 1; -1 when it is none.
@@ -339,7 +340,9 @@ int letterValue(char32_t c) {
     return -1;
 }
 
-bool isAlnum(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAlnum(char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::string toUtf8(char32_t c) {
     std::string s;
@@ -411,7 +414,8 @@ Encoded encode(const Snapshot& snapshot) {
     content.push_back(snapshot.rating ? 3 : 1);
     e.error = encodeSection(recordRules(), record, content, e.notes, "the record", e.oddField);
     if (e.error.empty() && snapshot.rating)
-        e.error = encodeSection(ratingRules(), rating, content, e.notes, "the rating prompt's store", e.oddField);
+        e.error =
+            encodeSection(ratingRules(), rating, content, e.notes, "the rating prompt's store", e.oddField);
     if (!e.error.empty()) {
         e.error[0] = char(std::toupper(static_cast<unsigned char>(e.error[0])));
         return e;
@@ -428,12 +432,16 @@ Encoded encode(const Snapshot& snapshot) {
 
 Decoded decode(std::string_view text) {
     if (text.size() > kMaxCodeText)
-        return refuse(Problem::TooLong, "This is too long to be a progress code (a code is a few lines of letters and numbers).");
+        return refuse(
+            Problem::TooLong,
+            "This is too long to be a progress code (a code is a few lines of letters and numbers).");
     std::vector<char32_t> cps = codePoints(text);
     bool anything = false;
     for (char32_t c : cps)
         anything = anything || !isSeparator(c);
-    if (!anything) return refuse(Problem::Nothing, "There is nothing to import: paste a progress code or choose a progress file.");
+    if (!anything)
+        return refuse(Problem::Nothing,
+                      "There is nothing to import: paste a progress code or choose a progress file.");
 
     // The code starts at "MG" and its version at the start of a word. One of this version is
     // preferred to any other "MG" word before it ("MGM Grand" in a message, say).
@@ -451,9 +459,12 @@ Decoded decode(std::string_view text) {
         }
         if (version < 0) version = v;
     }
-    if (version < 0) return refuse(Problem::Foreign, "This is not a Marrowgate progress code: a code starts with MG1.");
+    if (version < 0)
+        return refuse(Problem::Foreign, "This is not a Marrowgate progress code: a code starts with MG1.");
     if (version != kFormatVersion)
-        return refuse(Problem::Newer, "This code comes from a newer version of Marrowgate. Update the game, then import it again.");
+        return refuse(
+            Problem::Newer,
+            "This code comes from a newer version of Marrowgate. Update the game, then import it again.");
 
     // The letters, up to the first character that is neither a letter of the code nor a
     // separator; the content's length says how many belong to the code.
@@ -488,8 +499,11 @@ Decoded decode(std::string_view text) {
     uint64_t n = head.varint();
     if (head.failed) {
         if (stop) return badCharacter();
-        if (bytes.size() < 8) return refuse(Problem::Incomplete, "The code is incomplete: copy all of it, up to its last group of letters.");
-        return refuse(Problem::Damaged, "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
+        if (bytes.size() < 8)
+            return refuse(Problem::Incomplete,
+                          "The code is incomplete: copy all of it, up to its last group of letters.");
+        return refuse(Problem::Damaged,
+                      "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
     }
     size_t total = head.at + size_t(n) + 4;
     size_t needed = (total * 8 + 4) / 5;
@@ -497,20 +511,24 @@ Decoded decode(std::string_view text) {
         if (stop) return badCharacter();
         size_t missing = needed - letters.size();
         if (total > kMaxCodeText)
-            return refuse(Problem::Damaged, "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
-        return refuse(Problem::Incomplete, "The code is incomplete: " + std::to_string(missing) + " character" + (missing == 1 ? " is" : "s are") +
-                      " missing. Copy all of it, up to its last group of letters.");
+            return refuse(Problem::Damaged, "The code is damaged: a character is wrong, missing or extra." +
+                                                std::string(kCheckIt));
+        return refuse(Problem::Incomplete, "The code is incomplete: " + std::to_string(missing) +
+                                               " character" + (missing == 1 ? " is" : "s are") +
+                                               " missing. Copy all of it, up to its last group of letters.");
     }
     // The last letter's unused low bits are zero in every code written.
     int spare = int(needed * 5 - total * 8);
     if (spare && (letters[needed - 1] & ((1 << spare) - 1)))
-        return refuse(Problem::Damaged, "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
+        return refuse(Problem::Damaged,
+                      "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
     bytes.resize(total);
     uint32_t crc = 0;
     for (size_t i = total - 4; i < total; ++i)
         crc = (crc << 8) | bytes[i];
     if (crc != checksum(version, bytes, total - 4))
-        return refuse(Problem::Damaged, "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
+        return refuse(Problem::Damaged,
+                      "The code is damaged: a character is wrong, missing or extra." + std::string(kCheckIt));
 
     // The checksum holds: what follows was written by a game, or made by hand to look like it.
     Reader in{bytes, head.at, total - 4};
@@ -525,9 +543,12 @@ Decoded decode(std::string_view text) {
         ok = r2.ok;
     }
     ok = ok && !in.failed && in.at == in.end;
-    if (!ok) return refuse(Problem::Unreadable, "This code does not hold a record that this version of Marrowgate can read.");
+    if (!ok)
+        return refuse(Problem::Unreadable,
+                      "This code does not hold a record that this version of Marrowgate can read.");
     std::string bad = !r1.badValue.empty() ? r1.badValue : r2.badValue;
-    if (!bad.empty()) return refuse(Problem::Impossible, "This code holds something no record can: " + bad + ".", bad);
+    if (!bad.empty())
+        return refuse(Problem::Impossible, "This code holds something no record can: " + bad + ".", bad);
     Decoded d;
     d.ok = true;
     d.snapshot.record = record.dump();

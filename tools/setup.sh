@@ -2,8 +2,10 @@
 # Installs the Debian packages the build needs, only those that are missing.
 # Usage: tools/setup.sh [base|web|desktop-test|package]...
 set -euo pipefail
-base=(g++ cmake ninja-build pkg-config python3 python3-polib gettext libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev
+base=(g++ cmake ninja-build pkg-config python3 python3-polib python3-svgelements gettext libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev
       libgtest-dev libbenchmark-dev libfribidi-dev libunibreak-dev libthai-dev libfontconfig-dev libpng-dev fonts-noto-core fonts-noto-cjk)
+# The format check of the tests (tools/check-format.sh).
+base+=(clang-format)
 web=(emscripten node-acorn chromium)
 desktoptest=(xvfb xdotool imagemagick)
 package=(debootstrap dpkg-dev)

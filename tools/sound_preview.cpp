@@ -57,10 +57,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--content" && i + 1 < argc) content = argv[++i];
-        else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
-        else if (a == "--all" && i + 1 < argc) all = argv[++i];
-        else rest.push_back(a);
+        if (a == "--content" && i + 1 < argc)
+            content = argv[++i];
+        else if (a == "--seconds" && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else if (a == "--all" && i + 1 < argc)
+            all = argv[++i];
+        else
+            rest.push_back(a);
     }
     if (all.empty() && rest.size() != 2) {
         std::fprintf(stderr, "usage: sound_preview [--content DIR] [--seconds S] NAME OUT.wav\n"
@@ -79,7 +83,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         Level l = render(*def, seconds, rest[1]);
-        std::printf("%s: %.2f s, peak %.1f dB, rms %.1f dB\n", rest[0].c_str(), l.seconds, db(l.peak), db(l.rms));
+        std::printf("%s: %.2f s, peak %.1f dB, rms %.1f dB\n", rest[0].c_str(), l.seconds, db(l.peak),
+                    db(l.rms));
         return 0;
     }
     std::filesystem::create_directories(all);

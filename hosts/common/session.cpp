@@ -13,9 +13,9 @@ namespace mg {
 
 std::string defaultContentDir() {
     if (const char* env = std::getenv("MARROWGATE_CONTENT"); env && *env) return env;
-    // Beside the program: share/marrowgate/content in the folder above its own (an installed
-    // /usr/bin/marrowgate reads /usr/share/marrowgate/content) or in one of the folders the
-    // program stands in (the build tree links build/share/marrowgate/content to the sources').
+        // Beside the program: share/marrowgate/content in the folder above its own (an installed
+        // /usr/bin/marrowgate reads /usr/share/marrowgate/content) or in one of the folders the
+        // program stands in (the build tree links build/share/marrowgate/content to the sources').
 #ifndef __EMSCRIPTEN__
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

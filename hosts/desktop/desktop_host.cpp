@@ -218,8 +218,8 @@ void DesktopHost::handle(const SDL_Event& e) {
     Player* p = player();
     if (!p) return;
     std::vector<HostInput> comforts;
-    bool taken =
-        m_comfort.translate(e, [this](int wx, int wy, float& sx, float& sy) { toStage(wx, wy, sx, sy); }, comforts);
+    bool taken = m_comfort.translate(
+        e, [this](int wx, int wy, float& sx, float& sy) { toStage(wx, wy, sx, sy); }, comforts);
     // A key may be the game's as well (Backspace is not a ring key); a finger's lift is the
     // game's tap first, then the end of its hover.
     if (!taken || e.type == SDL_KEYDOWN) handleGame(e);

@@ -111,15 +111,16 @@ bool DesktopPlatform::requestText(TextSource source) {
     return true;
 }
 
-std::string DesktopPlatform::offerFile(const std::string& fileName, const std::string& bytes, const std::string&) {
+std::string DesktopPlatform::offerFile(const std::string& fileName, const std::string& bytes,
+                                       const std::string&) {
     std::string dir = m_options.filesDir.empty() ? userFolder("DOCUMENTS") : m_options.filesDir;
     std::string error, path = writeNewFile(dir, fileName, bytes, error);
     if (path.empty()) debugOutput("Warning: " + error);
     return path;
 }
 
-std::string DesktopPlatform::sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                                          const std::string&) {
+std::string DesktopPlatform::sharePicture(const DrawList& list, int width, int height,
+                                          const std::string& fileName, const std::string&) {
     if (!m_encodePicture || width <= 0 || height <= 0) return {};
     std::string dir = m_options.filesDir.empty() ? userFolder("PICTURES") : m_options.filesDir;
     std::string error, path = writeNewFile(dir, fileName, m_encodePicture(list, width, height), error);

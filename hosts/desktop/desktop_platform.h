@@ -4,8 +4,8 @@
 #include <SDL.h>
 
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/common/file_storage.h"
@@ -54,7 +54,8 @@ class DesktopPlatform : public Platform {
     // a file comes by being dropped on the window.
     bool copyText(const std::string& text) override;
     bool requestText(TextSource source) override;
-    std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string& mimeType) override;
+    std::string offerFile(const std::string& fileName, const std::string& bytes,
+                          const std::string& mimeType) override;
     std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
                              const std::string& text) override;
     // Draws a list at a size into the bytes of a PNG (the window's own renderer).

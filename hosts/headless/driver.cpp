@@ -11,9 +11,9 @@
 
 #include "hosts/common/user_files.h"
 #include "hosts/headless/harness.h"
-#include "shell/progress_code.h"
 #include "runtime/events.h"
 #include "runtime/player.h"
+#include "shell/progress_code.h"
 
 namespace mg {
 

@@ -85,8 +85,8 @@ std::string HeadlessPlatform::offerFile(const std::string& fileName, const std::
     return path;
 }
 
-std::string HeadlessPlatform::sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                                           const std::string& text) {
+std::string HeadlessPlatform::sharePicture(const DrawList& list, int width, int height,
+                                           const std::string& fileName, const std::string& text) {
     NullPlatform::sharePicture(list, width, height, fileName, text);
     if (m_filesDir.empty() || !m_pictureWriter) return fileName;
     size_t dot = fileName.rfind('.');

@@ -36,7 +36,8 @@ class HeadlessPlatform : public NullPlatform {
     // The clipboard gives what `clipboard` holds; the file picker gives the file set with
     // pickFile, or is closed without one. Either arrives through the text sink.
     bool requestText(TextSource source) override;
-    std::string offerFile(const std::string& fileName, const std::string& bytes, const std::string& mimeType) override;
+    std::string offerFile(const std::string& fileName, const std::string& bytes,
+                          const std::string& mimeType) override;
     std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
                              const std::string& text) override;
     void setTextSink(std::function<void(std::string)> sink) { m_textSink = std::move(sink); }

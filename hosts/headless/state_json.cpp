@@ -86,7 +86,8 @@ std::string GameHarness::stateJson() const {
     for (auto& f : m_platform->offered)
         files.push_back({{"name", f.name}, {"bytes", f.bytes.size()}});
     for (auto& sp : m_platform->shared)
-        shared.push_back({{"file", sp.fileName}, {"text", sp.text}, {"size", {sp.width, sp.height}}, {"items", sp.items}});
+        shared.push_back(
+            {{"file", sp.fileName}, {"text", sp.text}, {"size", {sp.width, sp.height}}, {"items", sp.items}});
     s["files"] = files;
     s["shared"] = shared;
     s["written"] = m_platform->written();

@@ -1,6 +1,7 @@
 // The browser's side of mg::Platform: a Canvas 2D context for the draw list, the game's
-// synthesizer (runtime/audio) rendered here and played ahead by WebAudio, localStorage for the named stores (one key per store name),
-// window.open for links, navigator.language and the user agent for what the device reports.
+// synthesizer (runtime/audio) rendered here and played ahead by WebAudio, localStorage for the named stores
+// (one key per store name), window.open for links, navigator.language and the user agent for what the device
+// reports.
 #pragma once
 #include <cstdint>
 #include <functional>

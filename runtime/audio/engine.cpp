@@ -9,15 +9,15 @@ namespace mg::audio {
 
 namespace {
 
-constexpr int kBlock = 256;             // samples mixed at a time
-constexpr int kMaxVoices = 32;          // effects at once; the oldest gives way
-constexpr float kMusicLevel = 0.5f;     // music sits about 6 dB under the effects
-constexpr float kDuckLevel = 0.5f;      // and dips another 6 dB while an effect plays
+constexpr int kBlock = 256;         // samples mixed at a time
+constexpr int kMaxVoices = 32;      // effects at once; the oldest gives way
+constexpr float kMusicLevel = 0.5f; // music sits about 6 dB under the effects
+constexpr float kDuckLevel = 0.5f;  // and dips another 6 dB while an effect plays
 constexpr float kDuckAttackMs = 15, kDuckReleaseMs = 250;
-constexpr float kStopMs = 8;            // a stopped voice fades out over this
-constexpr float kSongChangeMs = 350;    // a new song fades the last one out over this
-constexpr float kSongEndMs = 40;        // a song whose channel ends fades over this
-constexpr float kCarryOnMs = 250;       // a channel of the same song this soon after carries it on
+constexpr float kStopMs = 8;         // a stopped voice fades out over this
+constexpr float kSongChangeMs = 350; // a new song fades the last one out over this
+constexpr float kSongEndMs = 40;     // a song whose channel ends fades over this
+constexpr float kCarryOnMs = 250;    // a channel of the same song this soon after carries it on
 constexpr float kVolumeRampMs = 10;
 
 float coefficient(float ms, int rate) { return 1 - std::exp(-1000.0f / (ms * rate)); }
@@ -174,7 +174,8 @@ void SongPlayer::trigger(int step) {
             const Note& note = track.notes[next++];
             if (!track.instrument) continue;
             if (m_hitSound[t].first) {
-                m_hits.push_back(Hit{m_hitSound[t].first, 0, m_hitSound[t].second * track.gain * note.velocity});
+                m_hits.push_back(
+                    Hit{m_hitSound[t].first, 0, m_hitSound[t].second * track.gain * note.velocity});
                 continue;
             }
             // A free voice, or the one that has sounded longest.

@@ -77,7 +77,7 @@ class SongPlayer {
     double m_samplesPerStep;
     int64_t m_pos = 0;
     int m_step = 0;
-    std::vector<size_t> m_next;                   // per track: the next note
+    std::vector<size_t> m_next;                       // per track: the next note
     std::vector<std::pair<PcmRef, float>> m_hitSound; // per track: the effect of a drum track
     std::vector<ToneVoice> m_voices;
     std::vector<Hit> m_hits;

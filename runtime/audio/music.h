@@ -27,17 +27,17 @@ struct Instrument {
     float highpassHz = 0; // high-pass (one pole); 0: none
     float gain = 0.3f;
     float vibratoCents = 0, vibratoHz = 5, vibratoDelayMs = 0;
-    float glide = 0;   // semitones a second the pitch moves while the note sounds (drums fall)
+    float glide = 0;       // semitones a second the pitch moves while the note sounds (drums fall)
     float detuneCents = 0; // a second oscillator this far above the first; 0: one oscillator
-    float pitch = 60;  // the MIDI note a hit ("x") plays
-    std::string sound; // a library effect played for each note instead of a tone
+    float pitch = 60;      // the MIDI note a hit ("x") plays
+    std::string sound;     // a library effect played for each note instead of a tone
     const SoundDef* soundDef = nullptr; // resolved from `sound`
 };
 
 struct Note {
-    int step = 0;     // from the song's start
-    int length = 1;   // in steps
-    float midi = 60;  // MIDI note number (69 = A4 = 440 Hz)
+    int step = 0;    // from the song's start
+    int length = 1;  // in steps
+    float midi = 60; // MIDI note number (69 = A4 = 440 Hz)
     float velocity = 1;
 };
 

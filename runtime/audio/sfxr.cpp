@@ -44,7 +44,8 @@ class Synth {
         m_phaserOffset = std::pow(p.phaserOffset, 2.0f) * 1020 * (p.phaserOffset < 0 ? -1 : 1);
         m_phaserChange = std::pow(p.phaserSweep, 2.0f) * (p.phaserSweep < 0 ? -1 : 1);
         m_phaserTap = std::min(kPhaserSize - 1, std::abs(static_cast<int>(m_phaserOffset)));
-        m_repeatLimit = p.repeatSpeed == 0 ? 0 : static_cast<int>(std::pow(1 - p.repeatSpeed, 2.0f) * 20000 + 32);
+        m_repeatLimit =
+            p.repeatSpeed == 0 ? 0 : static_cast<int>(std::pow(1 - p.repeatSpeed, 2.0f) * 20000 + 32);
         refillNoise();
     }
 
@@ -140,7 +141,8 @@ class Synth {
         m_arpFactor = m_p.changeAmount >= 0 ? 1.0 - std::pow(double(m_p.changeAmount), 2.0) * 0.9
                                             : 1.0 + std::pow(double(m_p.changeAmount), 2.0) * 10;
         m_arpTime = 0;
-        m_arpLimit = m_p.changeSpeed == 1 ? 0 : static_cast<int>(std::pow(1 - m_p.changeSpeed, 2.0f) * 20000 + 32);
+        m_arpLimit =
+            m_p.changeSpeed == 1 ? 0 : static_cast<int>(std::pow(1 - m_p.changeSpeed, 2.0f) * 20000 + 32);
     }
 
     float envelope() const {
@@ -244,9 +246,10 @@ std::string readSfxr(const nlohmann::json& j, SfxrParams& out) {
         if (key == "waveForm") {
             if (!v.is_string()) return "\"waveForm\" must be a wave's name";
             std::string name = v.get<std::string>();
-            auto it = std::find_if(std::begin(kWaves), std::end(kWaves),
-                                   [&](auto& w) { return name == w.first; });
-            if (it == std::end(kWaves)) return "\"waveForm\" \"" + name + "\" is not Square, Sawtooth, Sine, Noise or Triangle";
+            auto it =
+                std::find_if(std::begin(kWaves), std::end(kWaves), [&](auto& w) { return name == w.first; });
+            if (it == std::end(kWaves))
+                return "\"waveForm\" \"" + name + "\" is not Square, Sawtooth, Sine, Noise or Triangle";
             out.waveForm = it->second;
             continue;
         }

@@ -137,7 +137,8 @@ void WavWriter::append(const float* samples, size_t n) {
     m_buffer.resize(n);
     for (size_t i = 0; i < n; ++i) {
         int16_t v = toInt16(samples[i]);
-        unsigned char b[2] = {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>((v >> 8) & 0xff)};
+        unsigned char b[2] = {static_cast<unsigned char>(v & 0xff),
+                              static_cast<unsigned char>((v >> 8) & 0xff)};
         std::memcpy(&m_buffer[i], b, 2); // little-endian on every host
     }
     std::fwrite(m_buffer.data(), 2, n, m_file);

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "hosts/headless/harness.h"
 #include "hosts/headless/driver.h"
+#include "hosts/headless/harness.h"
 #include "runtime/audio/wav.h"
 #include "shell/root_timeline.h"
 

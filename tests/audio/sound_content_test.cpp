@@ -24,13 +24,16 @@ TEST(SoundContent, MistakesNameTheSoundAndTheKey) {
         {R"("sounds": {"sfxA": {"freq": 30000}})", "sound sfxA: \"freq\" 30000 Hz is beyond the highest"},
         {R"("sounds": {"sfxA": {"wave": "buzz"}})", "sound sfxA: \"wave\" \"buzz\" is not sine"},
         {R"("sounds": {"sfxA": {"sfxr": {"slide": 2}}})", "sound sfxA: sfxr: \"slide\" 2 is outside -1 to 1"},
-        {R"("sounds": {"sfxA": {"sfxr": "missing.sfxj"}})", "sound sfxA: the sfxr file \"missing.sfxj\" cannot be read"},
+        {R"("sounds": {"sfxA": {"sfxr": "missing.sfxj"}})",
+         "sound sfxA: the sfxr file \"missing.sfxj\" cannot be read"},
         {R"("sounds": {"sfxA": {"sfxr": "../x.sfxj"}})", "must be a file inside the content folder"},
         {R"("sounds": {"sfxA": {"sfxr": {}, "music": "m"}})", "sound sfxA: give one of"},
         {R"("sounds": {"musA": {"music": "nothing"}})", "sound musA: \"music\" \"nothing\" is no song"},
         {R"("sounds": {"sfxA": {"gian": 1}})", "sound sfxA: unknown key \"gian\""},
-        {R"("music": {"instruments": {"i": {"decay": -1}}})", "instrument i: \"decay\" -1 is a negative length"},
-        {R"("music": {"instruments": {"i": {"cutoff": 25000}}})", "instrument i: \"cutoff\" 25000 Hz is beyond"},
+        {R"("music": {"instruments": {"i": {"decay": -1}}})",
+         "instrument i: \"decay\" -1 is a negative length"},
+        {R"("music": {"instruments": {"i": {"cutoff": 25000}}})",
+         "instrument i: \"cutoff\" 25000 Hz is beyond"},
         {R"("music": {"instruments": {"i": {}}, "songs": {"s": {"bars": 1, "tracks": [{"inst": "i", "notes": "C4 H4 . ."}]}}})",
          "song s: track 1 (i): notes: step 2: \"H4\" is not a note"},
         {R"("music": {"instruments": {"i": {}}, "songs": {"s": {"bars": 1, "tracks": [{"inst": "i", "notes": "C4 - ."}]}}})",
@@ -86,9 +89,10 @@ TEST(SoundContent, TheGameLibraryLoadsWholeWithItsNamedSounds) {
     for (auto& [name, def] : lib.sounds())
         if (name.rfind("sfx", 0) == 0 && def.kind != SoundKind::Music) ++effects;
     EXPECT_GE(effects, 40);
-    for (const char* n : {"sfxWhoosh", "sfxThud", "sfxSmash", "sfxGlass", "sfxBoing", "sfxZap", "sfxExplosion",
-                          "sfxAlarm", "sfxSlideWhistleUp", "sfxSplash", "sfxPunch", "sfxLaser", "sfxPop", "sfxCoin",
-                          "sfxClick", "sfxSting", "sfxFootstep", "sfxClank", "sfxCrash", "sfxJingle"})
+    for (const char* n :
+         {"sfxWhoosh", "sfxThud",           "sfxSmash",    "sfxGlass", "sfxBoing", "sfxZap",   "sfxExplosion",
+          "sfxAlarm",  "sfxSlideWhistleUp", "sfxSplash",   "sfxPunch", "sfxLaser", "sfxPop",   "sfxCoin",
+          "sfxClick",  "sfxSting",          "sfxFootstep", "sfxClank", "sfxCrash", "sfxJingle"})
         EXPECT_TRUE(lib.sound(n)) << n;
     for (const char* n : {"musTitle", "musHeist", "musTimed", "musFailSting", "musEndBust", "musEndSneak",
                           "musEndEpic", "musCredits"})

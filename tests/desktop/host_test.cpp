@@ -3,7 +3,6 @@
 // changed; closing the window ends the game and keeps its record.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>

@@ -111,7 +111,8 @@ TEST_F(ProgressOnTheDesktop, AFileSavedOnOneComputerBringsTheSameRecordToAnother
     {
         Window a(root / "a", root / "files");
         ASSERT_TRUE(a.ok) << a.host->error();
-        for (const char* b : {"playbutton", "afterAdBtn", "skipbutton", "sneakin", "antigravity", "menubutton"})
+        for (const char* b :
+             {"playbutton", "afterAdBtn", "skipbutton", "sneakin", "antigravity", "menubutton"})
             ASSERT_TRUE(a.click(b));
         ASSERT_TRUE(a.untilLive("playbutton")) << "back on the title";
         ASSERT_TRUE(a.click("settingsbutton"));
@@ -123,7 +124,8 @@ TEST_F(ProgressOnTheDesktop, AFileSavedOnOneComputerBringsTheSameRecordToAnother
         EXPECT_EQ(*note->currentLabel(), "saved");
         EXPECT_EQ(note->getText("notedetail"), saved.string()) << "the panel says where the file is";
         ASSERT_TRUE(a.click("savecode"));
-        EXPECT_TRUE(fs::exists(root / "files" / "marrowgate-progress-2.txt")) << "a second save keeps the first";
+        EXPECT_TRUE(fs::exists(root / "files" / "marrowgate-progress-2.txt"))
+            << "a second save keeps the first";
         ASSERT_TRUE(a.click("copycode"));
         char* clip = SDL_GetClipboardText();
         copied = clip ? clip : "";
@@ -138,9 +140,7 @@ TEST_F(ProgressOnTheDesktop, AFileSavedOnOneComputerBringsTheSameRecordToAnother
     ASSERT_TRUE(b.ok) << b.host->error();
     ASSERT_TRUE(b.untilLive("playbutton"));
     std::string text = readFile(saved);
-    {
-        std::ofstream(root / "files" / "cut.txt") << text.substr(0, text.size() - 15);
-    }
+    { std::ofstream(root / "files" / "cut.txt") << text.substr(0, text.size() - 15); }
     b.drop(root / "files" / "cut.txt");
     ASSERT_EQ(b.page(), "message");
     EXPECT_EQ(*b.panel().childClip("progressmessage")->currentLabel(), "incomplete");

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "canvas.h"
-#include "hosts/headless/harness.h"
 #include "hosts/desktop/shot.h"
 #include "hosts/headless/driver.h"
+#include "hosts/headless/harness.h"
 #include "runtime/player.h"
 
 namespace mg::desktop {

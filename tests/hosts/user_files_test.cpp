@@ -74,7 +74,8 @@ TEST(UserFiles, ThePicturesFolderIsTheDesktopsOwnElseHome) {
     env.unset("XDG_PICTURES_DIR");
     EXPECT_EQ(userFolder("PICTURES"), home.path) << "nothing said: home";
     std::ofstream(home.path + "/.config/user-dirs.dirs")
-        << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Missing\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+        << "# written by "
+           "xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Missing\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     EXPECT_EQ(userFolder("PICTURES"), home.path + "/Bilder");
     EXPECT_EQ(userFolder("DOCUMENTS"), home.path) << "a folder that is not there does not count";
     env.set("XDG_PICTURES_DIR", home.path + "/Elsewhere");
@@ -85,7 +86,8 @@ TEST(UserFiles, OnlyRegularFilesAreReadAndNoMoreThanAsked) {
     TempDir dir;
     std::ofstream(dir.path + "/code.txt") << "0123456789";
     std::string error;
-    EXPECT_EQ(readUserFile(dir.path + "/code.txt", 4, error), "01234") << "one byte past the limit tells it was longer";
+    EXPECT_EQ(readUserFile(dir.path + "/code.txt", 4, error), "01234")
+        << "one byte past the limit tells it was longer";
     EXPECT_EQ(readUserFile(dir.path + "/code.txt", 100, error), "0123456789");
     EXPECT_EQ(error, "");
     EXPECT_EQ(readUserFile(dir.path, 100, error), "");

@@ -53,8 +53,8 @@ TEST(DriverProgress, ADroppedFileOpensTheConfirmationAndBadInputIsAnErrorThatCha
     EXPECT_EQ(s["stored"]["totalfails"], 7);
     EXPECT_EQ(s["save"]["mace"], 1);
 
-    for (const std::string& bad : {std::string("drop"), "drop " + dir.path + "/missing.txt", "drop " + dir.path,
-                                   std::string("pick")}) {
+    for (const std::string& bad : {std::string("drop"), "drop " + dir.path + "/missing.txt",
+                                   "drop " + dir.path, std::string("pick")}) {
         r = run(h, bad);
         EXPECT_FALSE(r["ok"]) << bad;
         EXPECT_EQ(run(h, "state")["stored"]["totalfails"], 7) << bad;

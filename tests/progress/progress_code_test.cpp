@@ -109,8 +109,7 @@ TEST(ProgressCode, CarriesTheRecordAndTheRatingStoreExactlyInAShortCode) {
         everything[std::string(f)] = 1;
     for (const Case& c : {Case{"played", playedRecord(), ratingStore()},
                           Case{"a record lacking fields, no rating store", partial, std::nullopt},
-                          Case{"every medal, a rater who said never",
-                               everything,
+                          Case{"every medal, a rater who said never", everything,
                                json{{"launches", 12}, {"rated", 0}, {"never", 1}, {"x", nullptr}}}}) {
         progress::Snapshot s = snapshotOf(c.record, c.rating);
         std::string code = codeOf(s);
@@ -254,7 +253,8 @@ TEST(ProgressCode, AForgedCodeIsHeldToWhatTheRecordAllows) {
              Case{"unknown names nested too deep", appendUnknown(R"({"a":[[[[[[[[[1]]]]]]]]]})"),
                   "does not hold a record"},
              Case{"unknown names not JSON", appendUnknown(R"({"a":)"), "does not hold a record"},
-             Case{"a section this version does not know", [](auto& b) { b[1] = 7; }, "does not hold a record"},
+             Case{"a section this version does not know", [](auto& b) { b[1] = 7; },
+                  "does not hold a record"},
              Case{"bytes after the last section", [](auto& b) { b.push_back(0), b[0] += 1; },
                   "does not hold a record"},
          })
@@ -291,7 +291,8 @@ TEST(ProgressCode, ApplyReplacesBothStoresWholeAndFlushesThem) {
     progress::apply(stores, s);
     EXPECT_EQ(json::parse(platform.storage["Marrowgate"]), playedRecord());
     EXPECT_EQ(json::parse(platform.storage["RatingPromptState"]), ratingStore());
-    EXPECT_EQ(stores.getLocal("Marrowgate").number("totalfails"), 1234) << "the record in memory is the new one";
+    EXPECT_EQ(stores.getLocal("Marrowgate").number("totalfails"), 1234)
+        << "the record in memory is the new one";
     EXPECT_EQ(progress::takeSnapshot(stores), s);
 
     progress::apply(stores, snapshotOf(json{{"totalfails", 1}}, std::nullopt));

@@ -75,7 +75,8 @@ TEST(ProgressPanel, ARecordSavedAsAFileComesBackExactlyOnAnotherDevice) {
         file = h.platform().offered[0].bytes;
         ASSERT_TRUE(routes::take(h, {"copycode"}));
         EXPECT_EQ(h.platform().clipboard.rfind("MG1-", 0), 0u) << h.platform().clipboard;
-        EXPECT_NE(file.find(h.platform().clipboard.substr(0, 20)), std::string::npos) << "the file holds the code";
+        EXPECT_NE(file.find(h.platform().clipboard.substr(0, 20)), std::string::npos)
+            << "the file holds the code";
         EXPECT_NE(text(h, "progresscode").find(h.platform().clipboard.substr(0, 10)), std::string::npos);
         record = storedRecord(h);
         rating = storedRecord(h, "RatingPromptState");
@@ -86,8 +87,12 @@ TEST(ProgressPanel, ARecordSavedAsAFileComesBackExactlyOnAnotherDevice) {
     EXPECT_EQ(storedRecord(h), json(nullptr)) << "a fresh device";
     h.textIn(file); // dropped on the window
     ASSERT_EQ(page(h), "confirm");
-    for (auto [field, shown] : {std::pair{"codefails", "2/40"}, {"codemedals", "0/11"}, {"codepaintings", "0/7"},
-                                {"codetotal", "2"}, {"recordfails", "0/40"}, {"recordtotal", "0"}})
+    for (auto [field, shown] : {std::pair{"codefails", "2/40"},
+                                {"codemedals", "0/11"},
+                                {"codepaintings", "0/7"},
+                                {"codetotal", "2"},
+                                {"recordfails", "0/40"},
+                                {"recordtotal", "0"}})
         EXPECT_EQ(text(h, field), shown) << field;
     EXPECT_EQ(storedRecord(h), json(nullptr)) << "nothing changes before the player says so";
     ASSERT_TRUE(routes::take(h, {"replaceprogress"}));
@@ -113,11 +118,12 @@ TEST(ProgressPanel, DamagedCutAndForeignCodesAreRefusedAndChangeNothing) {
         std::string text;
         const char* why;
     };
-    for (const Case& c : {Case{"one character changed", changed, "damaged"},
-                          Case{"the last groups cut off", code.substr(0, code.size() - 12), "incomplete"},
-                          Case{"not a code", "my shopping list: eggs, milk", "foreign"},
-                          Case{"a later version's", "MG5-ABCDE-FGHJK", "newer"},
-                          Case{"a letter no code has", code.substr(0, 9) + "%" + code.substr(9), "character"}}) {
+    for (const Case& c :
+         {Case{"one character changed", changed, "damaged"},
+          Case{"the last groups cut off", code.substr(0, code.size() - 12), "incomplete"},
+          Case{"not a code", "my shopping list: eggs, milk", "foreign"},
+          Case{"a later version's", "MG5-ABCDE-FGHJK", "newer"},
+          Case{"a letter no code has", code.substr(0, 9) + "%" + code.substr(9), "character"}}) {
         ASSERT_TRUE(routes::walk(h, {{"settingsbutton"}, {"importprogress"}})) << c.what;
         h.platform().clipboard = c.text;
         ASSERT_TRUE(routes::take(h, {"pastecode"})) << c.what;

@@ -14,13 +14,20 @@ An authored file (content/src/fails/FAILBasket.json, content/src/scenes/TVIntro.
         "buttons": {"skipbutton": {...}},    the look of buttons the code names: rect, text, size, ...
         "subtitles": [{"first": 1, "last": 200, "text": "..."}],
         "subtitle": "...",                   (fail screens: the one line that lands the gag)
-        "timer": true                        (scenes: draw the timer over the code's option window)
+        "timer": true,                       (scenes: draw the timer over the code's option window)
+        "parts": {"arm": {"keys": [...]}}    keys for parts of the SVG picture beside the file, by id
       }
     }
 
+An SVG file of the same name beside it (FAILBasket.svg) is the clip's picture, drawn under "art"
+(svg_import.py says how layers and ids map).
+
 The frame count, the spans on which code-named instances live and the clips the code places in
 it are never taken from here; this reader refuses a file that tries to set them."""
+import os
+
 from sources import check_keys, expect_type
+from svg_import import SvgArt
 
 BUTTON_LOOK = {"rect", "text", "size", "fill", "color", "lang", "depth", "first", "last"}
 
@@ -55,6 +62,7 @@ class Authored:
         self._read_buttons(body)
         self._read_subtitles(body)
         self.timer = body.get("timer", False) is True
+        self._read_picture(sources, parts, body)
 
     def add(self, where, what):
         self.problems.add(self.where + where, what)
@@ -193,6 +201,19 @@ class Authored:
                 self.add(where, 'must be {"first": N, "last": N, "text": "..."}')
             elif self._span_ok(where, s):
                 self.subtitles.append(s)
+
+    def _read_picture(self, sources, parts, body):
+        """The SVG beside the file, when there is one: drawn first, under the file's own art."""
+        svg = parts[:-1] + (os.path.splitext(parts[-1])[0] + ".svg",)
+        keyed = body.get("parts", {})
+        if not expect_type(self.problems, self.where + ": clip", keyed, dict, '"parts"'):
+            keyed = {}
+        if not sources.exists(*svg):
+            if keyed:
+                self.add(": clip: parts", f"there is no picture {sources.rel(*svg)} to take them from")
+            return
+        picture = SvgArt(os.path.join(sources.dir, *svg), sources.rel(*svg), self.problems, self.frames, keyed)
+        self.art = picture.shapes + self.art
 
     # ------------------------------------------------------------------ building
 

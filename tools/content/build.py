@@ -33,6 +33,7 @@ import progress  # noqa: E402
 import root  # noqa: E402
 import scenes  # noqa: E402
 from sources import Problems, Sources, check_keys  # noqa: E402
+from svg_import import SvgArt  # noqa: E402
 from tables import Tables  # noqa: E402
 
 CHECKOUT = os.path.dirname(os.path.dirname(HERE))
@@ -74,6 +75,14 @@ def library(sources):
                     continue
                 seen[key, item] = sources.rel(rel)
                 out[key][item] = value
+    # A picture in the library (lib/<Name>.svg) is the symbol <Name>; its frame layers give its frames.
+    for name in sources.list("lib", ".svg"):
+        rel = os.path.join("lib", name + ".svg")
+        if name in out["symbols"]:
+            sources.problems.add(sources.rel(rel), f"symbols: {name} is defined in {seen['symbols', name]} already")
+            continue
+        picture = SvgArt(os.path.join(sources.dir, rel), sources.rel(rel), sources.problems)
+        out["symbols"][name] = {"frames": picture.last_frame, "art": picture.shapes}
     return {k: v for k, v in out.items() if v} or None
 
 

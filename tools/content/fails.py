@@ -75,7 +75,7 @@ def build(tables, sources):
         four = row["stepback"] is not None
         frames = row["holdFrame"]
         gag = Authored(sources, ("fails", cls + ".json"), cls, frames, tables,
-                       {"art", "children", "sounds", "buttons", "subtitle"})
+                       {"art", "children", "sounds", "buttons", "subtitle", "parts"})
         c = {"base": "FailBase4" if four else "FailBase3"}
         if (row["countFrame"], row["holdFrame"]) != usual:
             c["frames"] = frames

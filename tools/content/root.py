@@ -8,14 +8,17 @@ Play, the hold gate, the lead-in to the first choice), its sounds, the look of t
 hold gate's buttons, the language names, and the frames of the few labels that stand before the
 frame they run into. From content/src/choices/<label>.json: each choice point's picture and the
 words on its option buttons. Scene clips place themselves on the root from their own files."""
+import os
+
 from palette import LIGHT_BUTTON, UI
 from shapes import caption, place
 from sources import check_keys, expect_type
+from svg_import import SvgArt
 
 ROOT = "RootTimeline"
 ROOT_KEYS = {"stage", "art", "sounds", "buttons", "languageNames", "labels"}
 LOOK_KEYS = {"rect", "fill", "depth", "caption"}
-CHOICE_KEYS = {"art", "children", "buttons"}
+CHOICE_KEYS = {"art", "children", "buttons", "parts"}
 
 
 def labels(tables, given, problems, where):
@@ -63,6 +66,13 @@ def choice_point(tables, sources, point, problems):
     body = obj.get("clip", {})
     check_keys(problems, where + ": clip", body, CHOICE_KEYS)
     art, children = [], []
+    # A picture beside the file (choices/<label>.svg) is drawn first; its layers hold no frames, as
+    # a choice point is one frame.
+    if sources.exists("choices", label + ".svg"):
+        picture = SvgArt(os.path.join(sources.dir, "choices", label + ".svg"), sources.rel("choices", label + ".svg"),
+                         problems, 1, body.get("parts", {}))
+        art += [dict({k: v for k, v in s.items() if k not in ("first", "last")}, first=frame, last=frame)
+                for s in picture.shapes]
     for key, dest in (("art", art), ("children", children)):
         items = body.get(key, [])
         if not expect_type(problems, f"{where}: clip", items, list, f'"{key}"'):

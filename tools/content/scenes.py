@@ -12,7 +12,7 @@ from palette import ALARM, DIM, SHADE, UI, UI_TEXT, WHITE
 from shapes import rect, text
 
 W = 960
-SCENE_KEYS = {"art", "children", "sounds", "labels", "buttons", "subtitles", "timer"}
+SCENE_KEYS = {"art", "children", "sounds", "labels", "buttons", "subtitles", "timer", "parts"}
 ROOT = "RootTimeline"
 NESTED_DEPTH = 50
 
