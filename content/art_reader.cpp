@@ -179,14 +179,14 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
         return false;
     }
     static const std::map<std::string, ShapeType> types = {
-        {"rect", ShapeType::Rect},    {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
-        {"poly", ShapeType::Polygon}, {"text", ShapeType::Text},       {"figure", ShapeType::Figure},
-        {"path", ShapeType::Path},    {"group", ShapeType::Group},     {"symbol", ShapeType::Symbol},
+        {"rect", ShapeType::Rect},          {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
+        {"poly", ShapeType::Polygon},       {"text", ShapeType::Text},       {"figure", ShapeType::Figure},
+        {"path", ShapeType::Path},          {"group", ShapeType::Group},     {"symbol", ShapeType::Symbol},
         {"particles", ShapeType::Particles}};
     if (!s.contains("type") || !s["type"].is_string() || !types.count(s["type"].get<std::string>())) {
         error(where +
               ": \"type\" must be one of rect, ellipse, line, poly, text, figure, path, group, symbol, "
-                    "particles");
+              "particles");
         return false;
     }
     sh.type = types.at(s["type"].get<std::string>());

@@ -27,10 +27,9 @@ bool range(const json& v, float& a, float& b) {
 }
 
 const std::vector<std::string>& particleKeys() {
-    static const std::vector<std::string> keys = {"effect", "shape", "count",  "life",   "emit", "loop",
-                                                  "angle",  "spread", "speed", "gravity", "drag", "size",
-                                                  "spin",   "fade",  "area",   "orbit",  "period", "color2",
-                                                  "outline", "seed"};
+    static const std::vector<std::string> keys = {
+        "effect", "shape", "count", "life", "emit", "loop",  "angle",  "spread", "speed",   "gravity",
+        "drag",   "size",  "spin",  "fade", "area", "orbit", "period", "color2", "outline", "seed"};
     return keys;
 }
 
@@ -120,10 +119,14 @@ void ParticleReader::finish(Shape& sh, std::vector<std::string>& errors) {
             else
                 (k == "drag" ? def->drag : def->fade) = a;
         } else {
-            (k == "angle" ? def->angle : k == "spread" ? def->spread : k == "gravity" ? def->gravity : def->spin) = a;
+            (k == "angle"     ? def->angle
+             : k == "spread"  ? def->spread
+             : k == "gravity" ? def->gravity
+                              : def->spin) = a;
         }
     }
-    if (def->loop && def->emit <= 0) errors.push_back(m_where + ": a loop needs \"emit\", the frames of one round");
+    if (def->loop && def->emit <= 0)
+        errors.push_back(m_where + ": a loop needs \"emit\", the frames of one round");
     sh.particles = std::move(def);
 }
 
@@ -165,8 +168,8 @@ bool readClipEffects(ClipDef& def, const std::string& k, const json& v, const st
                 else
                     flash.alpha = n;
             } else if (k == "flash" && kk == "rect") {
-                if (!x.is_array() || x.size() != 4 || !number(x[0], flash.rect.x) || !number(x[1], flash.rect.y) ||
-                    !number(x[2], flash.rect.w) || !number(x[3], flash.rect.h))
+                if (!x.is_array() || x.size() != 4 || !number(x[0], flash.rect.x) ||
+                    !number(x[1], flash.rect.y) || !number(x[2], flash.rect.w) || !number(x[3], flash.rect.h))
                     errors.push_back(at + ": \"rect\" must be [x, y, w, h]");
                 else
                     flash.hasRect = true;
@@ -182,11 +185,12 @@ bool readClipEffects(ClipDef& def, const std::string& k, const json& v, const st
     return true;
 }
 
-void checkFlashRate(const ClipDef& def, float fps, const std::string& where, std::vector<std::string>& errors) {
+void checkFlashRate(const ClipDef& def, float fps, const std::string& where,
+                    std::vector<std::string>& errors) {
     for (const FlashDef& f : def.flashes)
         if (f.frame > def.frames)
-            errors.push_back(where + ": flash at frame " + std::to_string(f.frame) + ": past the clip's last frame (" +
-                             std::to_string(def.frames) + ")");
+            errors.push_back(where + ": flash at frame " + std::to_string(f.frame) +
+                             ": past the clip's last frame (" + std::to_string(def.frames) + ")");
     int end = 0;
     if (int from = tooManyFlashes(def.flashes, def.frames, fps, &end))
         errors.push_back(where + ": flash at frame " + std::to_string(from) + ": more than " +

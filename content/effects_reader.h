@@ -27,6 +27,7 @@ class ParticleReader {
 bool readClipEffects(ClipDef& def, const std::string& k, const nlohmann::json& v, const std::string& where,
                      std::vector<std::string>& errors);
 // Refuses a clip that would flash more than three times in a second.
-void checkFlashRate(const ClipDef& def, float fps, const std::string& where, std::vector<std::string>& errors);
+void checkFlashRate(const ClipDef& def, float fps, const std::string& where,
+                    std::vector<std::string>& errors);
 
 } // namespace mg::content

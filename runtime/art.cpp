@@ -26,7 +26,8 @@ void drawArt(Painter& painter, const std::vector<Shape>& art, int frame, const T
         if (art[i].visibleAt(frame)) drawShape(painter, art[i], frame, t, alpha, mixSeed(seed, uint32_t(i)));
 }
 
-void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float parentAlpha, uint32_t seed) {
+void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float parentAlpha,
+               uint32_t seed) {
     ShapeKey k = interpolate(s.keys, frame);
     float alpha = parentAlpha * std::min(k.alpha, 1.0f);
     if (!(alpha > 0)) return;
@@ -77,7 +78,8 @@ void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, 
     case ShapeType::Particles:
         // Particles stand in the art's own coordinates: each keeps where the emitter was when it
         // was born.
-        if (s.particles) drawParticles(painter, s, *s.particles, frame, t, parentAlpha * std::min(k.alpha, 1.0f), seed);
+        if (s.particles)
+            drawParticles(painter, s, *s.particles, frame, t, parentAlpha * std::min(k.alpha, 1.0f), seed);
         break;
     }
 }

@@ -17,7 +17,8 @@ ShapeKey interpolate(const Shape& s, int frame);
 // particles in it; each shape mixes in its place.
 void drawArt(Painter& painter, const std::vector<Shape>& art, int frame, const Transform& t, float alpha,
              uint32_t seed = 0);
-void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float alpha, uint32_t seed = 0);
+void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float alpha,
+               uint32_t seed = 0);
 // How a button shows the player's hand on it: held down (by a finger, the mouse or the focus
 // ring's key), or under the mouse.
 enum class ButtonLook { Idle, Hover, Pressed };

@@ -105,18 +105,18 @@ struct Shape {
     float strokeWidth = 0;
     LineCap cap = LineCap::Round;
     LineJoin join = LineJoin::Round;
-    std::vector<ShapeKey> keys;               // at least one
-    std::vector<float> points;                // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
-    std::string text;                         // Text
-    TextStyle style;                          // Text
-    std::string pose;                         // Figure: the pose named on the shape itself
-    std::shared_ptr<const FigureDef> figure;  // Figure: its rig keys, face and parts
+    std::vector<ShapeKey> keys;                   // at least one
+    std::vector<float> points;                    // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
+    std::string text;                             // Text
+    TextStyle style;                              // Text
+    std::string pose;                             // Figure: the pose named on the shape itself
+    std::shared_ptr<const FigureDef> figure;      // Figure: its rig keys, face and parts
     std::shared_ptr<const ParticleDef> particles; // Particles: what they are and how they fly
-    std::shared_ptr<const PathGeometry> path; // Path: flattened outline, relative to (x, y)
-    std::vector<Shape> children;              // Group: its art, in its own coordinates
-    const SymbolDef* symbol = nullptr;        // Symbol: the art it places
-    SymbolPlay play = SymbolPlay::Loop;       // Symbol
-    int start = 1;                            // Symbol: its frame on this shape's first frame
+    std::shared_ptr<const PathGeometry> path;     // Path: flattened outline, relative to (x, y)
+    std::vector<Shape> children;                  // Group: its art, in its own coordinates
+    const SymbolDef* symbol = nullptr;            // Symbol: the art it places
+    SymbolPlay play = SymbolPlay::Loop;           // Symbol
+    int start = 1;                                // Symbol: its frame on this shape's first frame
     bool visibleAt(int frame) const { return frame >= first && frame <= last; }
 };
 

@@ -23,7 +23,9 @@ uint32_t mix(uint32_t h) {
 }
 
 // The k-th number in [0, 1) of a particle.
-float chance(uint32_t particle, uint32_t k) { return float(mix(particle ^ (k * 0x9e3779b9u)) >> 8) / 16777216.0f; }
+float chance(uint32_t particle, uint32_t k) {
+    return float(mix(particle ^ (k * 0x9e3779b9u)) >> 8) / 16777216.0f;
+}
 
 ParticleDef preset(ParticleShape shape, int count, int life, float spread, float speedMin, float speedMax) {
     ParticleDef d;
@@ -215,7 +217,9 @@ std::string particlePresetNames() {
 
 uint32_t mixSeed(uint32_t a, uint32_t b) { return mix(a * 0x9e3779b9u + b + 0x7f4a7c15u); }
 
-uint32_t instanceSeed(uint32_t parentSeed, int depth) { return mixSeed(parentSeed, static_cast<uint32_t>(depth)); }
+uint32_t instanceSeed(uint32_t parentSeed, int depth) {
+    return mixSeed(parentSeed, static_cast<uint32_t>(depth));
+}
 
 int tooManyFlashes(const std::vector<FlashDef>& flashes, int clipFrames, float fps, int* windowEnd) {
     int window = std::max(1, static_cast<int>(std::lround(fps)));
@@ -250,7 +254,8 @@ namespace {
 constexpr int kSteps = 4;
 
 template <class Fn>
-void eachParticle(const Shape& s, const ParticleDef& def, int frame, uint32_t seed, int colour, int step, Fn&& fn) {
+void eachParticle(const Shape& s, const ParticleDef& def, int frame, uint32_t seed, int colour, int step,
+                  Fn&& fn) {
     int age0 = frame - s.first; // frames since the emitter started
     bool two = def.color2.a != 0;
     float pts[2 * 24];
@@ -315,7 +320,8 @@ void drawParticles(Painter& painter, const Shape& s, const ParticleDef& def, int
     for (int colour = 0; colour < colours; ++colour)
         for (int step = kSteps; step >= 1; --step) {
             painter.beginFill(scaled(colour ? def.color2 : def.color, alpha * float(step) / kSteps));
-            eachParticle(s, def, frame, seed, colour, step, [&](const float* pts, int n) { painter.addFill(pts, n, t); });
+            eachParticle(s, def, frame, seed, colour, step,
+                         [&](const float* pts, int n) { painter.addFill(pts, n, t); });
             painter.endFill();
             if (def.outline.a == 0 || step != kSteps) continue;
             // Outlined while they show in full: a star reads on any background.

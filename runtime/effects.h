@@ -33,7 +33,7 @@ struct ParticleDef {
     float orbitX = 0, orbitY = 0;     // not 0: circling the emitter on this ellipse instead
     int period = 24;                  // frames of one round of the orbit
     Color color{168, 152, 122, 255};
-    Color color2{0, 0, 0, 0}; // not clear: half the particles take this colour
+    Color color2{0, 0, 0, 0};  // not clear: half the particles take this colour
     Color outline{0, 0, 0, 0}; // not clear: particles in full view get this outline
     float outlineWidth = 2;
     uint32_t seed = 1;

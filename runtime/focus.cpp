@@ -54,7 +54,8 @@ void ring(DrawList& out, const Rect& r, float grow, float width, Color c) {
     StrokeStyle st;
     st.width = width;
     st.join = LineJoin::Miter;
-    painter.rect(r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow, Transform{}, Color{0, 0, 0, 0}, c, st);
+    painter.rect(r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow, Transform{}, Color{0, 0, 0, 0}, c,
+                 st);
 }
 
 // Where the ring lands on a screen: its main action, the largest target (the first of equals).

@@ -509,7 +509,8 @@ void drawFigure(Painter& p, const Shape& s, const ShapeKey& k, int frame, const 
             const FigurePart& part = def->parts[i];
             int at = part.behind ? 0 : (onFrontArm(part.bone) ? 2 : 1);
             if (at != which || !part.art.visibleAt(frame)) continue;
-            drawShape(p, part.art, frame, t.then(boneTransform(k, sk, part.bone)), alpha, mixSeed(seed, uint32_t(i)));
+            drawShape(p, part.art, frame, t.then(boneTransform(k, sk, part.bone)), alpha,
+                      mixSeed(seed, uint32_t(i)));
         }
     };
     auto limb = [&](Bone a, Bone b, Bone c) {

@@ -31,8 +31,8 @@ struct Game {
     NullPlatform platform;
     std::unique_ptr<Player> player;
     explicit Game(const std::string& clips) {
-        auto r = content::loadTexts({{"index.json", R"({"stage": {"root": "Root"}, "files": ["a.json"]})"}, {"a.json", clips}},
-                                    lib);
+        auto r = content::loadTexts(
+            {{"index.json", R"({"stage": {"root": "Root"}, "files": ["a.json"]})"}, {"a.json", clips}}, lib);
         EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
         player = std::make_unique<Player>(platform, lib, reg);
         player->start();
@@ -46,7 +46,8 @@ std::vector<float> picture(Player& p) {
     const DrawList& d = p.drawList();
     std::vector<float> out(d.points.begin(), d.points.end());
     for (const DrawItem& i : d.items) {
-        out.insert(out.end(), {float(i.op), i.x, i.y, i.w, i.h, float(i.fill.r), float(i.fill.a), float(i.pointCount)});
+        out.insert(out.end(),
+                   {float(i.op), i.x, i.y, i.w, i.h, float(i.fill.r), float(i.fill.a), float(i.pointCount)});
     }
     for (int c : d.contours)
         out.push_back(float(c));
@@ -98,7 +99,8 @@ TEST(Effects, EachInstanceHasParticlesOfItsOwn) {
     ASSERT_GE(d.items.size(), 2u);
     // The two instances stand in the same place: what tells them apart is their seed.
     size_t half = d.items.size() / 2;
-    std::vector<float> a = pointsOfItemsBetween(d, 0, half), b = pointsOfItemsBetween(d, half, d.items.size());
+    std::vector<float> a = pointsOfItemsBetween(d, 0, half),
+                       b = pointsOfItemsBetween(d, half, d.items.size());
     ASSERT_FALSE(a.empty());
     EXPECT_NE(a, b);
     // Debris flies up and falls back: on frame 20 it is lower than on frame 8.
@@ -110,7 +112,8 @@ TEST(Effects, EachInstanceHasParticlesOfItsOwn) {
     };
     g.clip("a").gotoAndStop(20);
     g.player->draw();
-    std::vector<float> later = pointsOfItemsBetween(g.player->drawList(), 0, g.player->drawList().items.size() / 2);
+    std::vector<float> later =
+        pointsOfItemsBetween(g.player->drawList(), 0, g.player->drawList().items.size() / 2);
     EXPECT_GT(meanY(later), meanY(a));
 }
 
@@ -140,23 +143,31 @@ TEST(Effects, ShakeMovesTheClipAndFallsToNothing) {
 TEST(Effects, NoMoreThanThreeFlashesASecond) {
     auto load = [](const std::string& flashes, int frames = 48) {
         ContentLibrary lib;
-        return content::loadTexts({{"index.json", R"({"stage": {"root": "Root", "fps": 24}, "files": ["fx.json"]})"},
-                                   {"fx.json", R"({"clips": {"Root": {"frames": )" + std::to_string(frames) +
-                                                   R"(, "flash": [)" + flashes + "]}}}"}},
-                                  lib)
+        return content::loadTexts(
+                   {{"index.json", R"({"stage": {"root": "Root", "fps": 24}, "files": ["fx.json"]})"},
+                    {"fx.json", R"({"clips": {"Root": {"frames": )" + std::to_string(frames) +
+                                    R"(, "flash": [)" + flashes + "]}}}"}},
+                   lib)
             .errors;
     };
-    EXPECT_TRUE(load(R"({"f": 1}, {"f": 8}, {"f": 16}, {"f": 25})").empty()) << "four, but one a second after the first";
+    EXPECT_TRUE(load(R"({"f": 1}, {"f": 8}, {"f": 16}, {"f": 25})").empty())
+        << "four, but one a second after the first";
     EXPECT_TRUE(load(R"({"f": 2}, {"f": 10}, {"f": 18})", 24).empty());
     struct Case {
         std::string flashes;
         int frames;
         std::vector<std::string> says;
     } refused[] = {
-        {R"({"f": 1}, {"f": 8}, {"f": 16}, {"f": 24})", 48, {"fx.json", "clip Root", "flash at frame 1", "frames 1 to 24"}},
-        {R"({"f": 30}, {"f": 31}, {"f": 32}, {"f": 33, "color": "#ff0000"})", 48, {"flash at frame 30", "more than 3"}},
+        {R"({"f": 1}, {"f": 8}, {"f": 16}, {"f": 24})",
+         48,
+         {"fx.json", "clip Root", "flash at frame 1", "frames 1 to 24"}},
+        {R"({"f": 30}, {"f": 31}, {"f": 32}, {"f": 33, "color": "#ff0000"})",
+         48,
+         {"flash at frame 30", "more than 3"}},
         // Round the end of a clip that plays again: 10, 26, 28, then 2 of the next round.
-        {R"({"f": 2}, {"f": 10}, {"f": 26}, {"f": 28})", 30, {"flash at frame 10", "frames 10 to 2", "coming round"}},
+        {R"({"f": 2}, {"f": 10}, {"f": 26}, {"f": 28})",
+         30,
+         {"flash at frame 10", "frames 10 to 2", "coming round"}},
     };
     for (const Case& c : refused) {
         auto errs = load(c.flashes, c.frames);
@@ -178,8 +189,10 @@ TEST(Effects, MistakesInEffectsAreNamed) {
         std::string clip;
         std::vector<std::string> says;
     } cases[] = {
-        {R"({"frames": 5, "art": [{"type": "particles", "effect": "glitter"}]})", {"art[0]", "\"effect\"", "dust, debris"}},
-        {R"({"frames": 5, "art": [{"type": "particles", "effect": "dust", "drag": 3}]})", {"\"drag\"", "between 0 and 1"}},
+        {R"({"frames": 5, "art": [{"type": "particles", "effect": "glitter"}]})",
+         {"art[0]", "\"effect\"", "dust, debris"}},
+        {R"({"frames": 5, "art": [{"type": "particles", "effect": "dust", "drag": 3}]})",
+         {"\"drag\"", "between 0 and 1"}},
         {R"({"frames": 5, "art": [{"type": "particles", "loop": true}]})", {"a loop needs \"emit\""}},
         {R"({"frames": 5, "shake": [{"f": 2, "amp": -1}]})", {"clip Root", "shake at frame 2", "\"amp\""}},
         {R"({"frames": 5, "flash": [{"f": 9}]})", {"flash at frame 9", "past the clip's last frame"}},
