@@ -54,10 +54,14 @@ class Platform {
     virtual bool requestText(TextSource source) { return false; }
     // Shares a picture: `list`, in its own coordinates of width x height, drawn by the host's own
     // renderer as a PNG called fileName, with a line of text (the phone's share sheet, a download,
-    // a file in the pictures folder). Returns what became of it for the player; empty when it
-    // could not or the answer comes later (written to the debug output).
-    virtual std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                                     const std::string& text) {
+    // a file in the pictures folder). `where`: the file as the player would look for it; empty
+    // when it went to the system's share sheet, whose answer comes later (to the debug output).
+    struct Shared {
+        bool ok = false;
+        std::string where;
+    };
+    virtual Shared sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                                const std::string& text) {
         return {};
     }
     virtual void debugOutput(const std::string& line) = 0;
@@ -92,10 +96,10 @@ class NullPlatform : public Platform {
         textRequests.push_back(source);
         return true;
     }
-    std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                             const std::string& text) override {
+    Shared sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                        const std::string& text) override {
         shared.push_back({fileName, text, width, height, list.items.size()});
-        return fileName;
+        return {true, fileName};
     }
 
     std::string language = "en";

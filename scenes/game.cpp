@@ -8,6 +8,7 @@
 #include "scenes/medals.h"
 #include "scenes/options.h"
 #include "scenes/progress_panel.h"
+#include "scenes/share.h"
 #include "scenes/story_scenes.h"
 #include "scenes/timed_choices.h"
 #include "shell/root_timeline.h"
@@ -32,6 +33,7 @@ constexpr Family kFamilies[] = {
     {registerOptions, expectOptions},
     {registerCaptions, expectCaptions},
     {registerProgressPanel, expectProgressPanel},
+    {registerShare, expectShare},
     {registerComfortScreens, expectComfortScreens},
 };
 

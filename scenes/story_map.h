@@ -37,8 +37,9 @@ struct StoryMap {
 inline constexpr float kMapChoiceSize = 64;
 inline constexpr float kMapThumbW = 140, kMapThumbH = 75; // a fail screen's picture panel, shrunk
 inline constexpr float kMapColumn = 180, kMapGap = 12, kMapMargin = 30;
-// Where the punchline picture stands in a fail screen's own art.
-inline constexpr Rect kFailPicturePanel{30, 100, 560, 300};
+// Where the punchline picture stands in a fail screen's own art (the fail screens' shared layout;
+// the story map's test checks that the layout still has it).
+inline constexpr Rect kFailPicturePanel{30, 80, 560, 292};
 
 StoryMap buildStoryMap(const ContentLibrary& content);
 

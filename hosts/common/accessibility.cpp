@@ -53,7 +53,8 @@ std::vector<AccessibleButton> accessibleButtons(Player& player, const DrawList& 
     for (const FocusTarget& t : player.focus().targets()) {
         AccessibleButton b{t.serial, t.name, "", t.rect};
         if (const std::string* alt = altOf(player, t.serial)) {
-            b.label = *alt;
+            std::string_view said = player.content().translations.find(player.textLanguage(), *alt);
+            b.label = said.empty() ? *alt : std::string(said);
         } else {
             for (const Line& l : texts)
                 if (inside(l.box, t.rect)) b.label += (b.label.empty() ? "" : " ") + l.text;

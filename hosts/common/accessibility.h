@@ -26,8 +26,8 @@ struct AccessibleButton {
 };
 
 // The focus ring's targets, in its order. A button's label is its `alt` when the content gives
-// one; else the words drawn on it this frame (a caption in the current language, its own label),
-// in reading order; else its instance name.
+// one (in the player's language where the catalogue has it); else the words drawn on it this frame (a caption
+// in the current language, its own label), in reading order; else its instance name.
 std::vector<AccessibleButton> accessibleButtons(Player& player, const DrawList& frame);
 
 // The lines to speak as frames come: each text drawn off every button that was not on the frame

@@ -119,13 +119,16 @@ std::string DesktopPlatform::offerFile(const std::string& fileName, const std::s
     return path;
 }
 
-std::string DesktopPlatform::sharePicture(const DrawList& list, int width, int height,
-                                          const std::string& fileName, const std::string&) {
+Platform::Shared DesktopPlatform::sharePicture(const DrawList& list, int width, int height,
+                                               const std::string& fileName, const std::string&) {
     if (!m_encodePicture || width <= 0 || height <= 0) return {};
     std::string dir = m_options.filesDir.empty() ? userFolder("PICTURES") : m_options.filesDir;
     std::string error, path = writeNewFile(dir, fileName, m_encodePicture(list, width, height), error);
-    if (path.empty()) debugOutput("Warning: the picture was not saved: " + error);
-    return path;
+    if (path.empty()) {
+        debugOutput("Warning: the picture was not saved: " + error);
+        return {};
+    }
+    return {true, path};
 }
 
 } // namespace mg::desktop

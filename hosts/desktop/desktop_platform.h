@@ -56,8 +56,8 @@ class DesktopPlatform : public Platform {
     bool requestText(TextSource source) override;
     std::string offerFile(const std::string& fileName, const std::string& bytes,
                           const std::string& mimeType) override;
-    std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                             const std::string& text) override;
+    Shared sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                        const std::string& text) override;
     // Draws a list at a size into the bytes of a PNG (the window's own renderer).
     void setPictureEncoder(std::function<std::string(const DrawList&, int, int)> encoder) {
         m_encodePicture = std::move(encoder);

@@ -85,10 +85,10 @@ std::string HeadlessPlatform::offerFile(const std::string& fileName, const std::
     return path;
 }
 
-std::string HeadlessPlatform::sharePicture(const DrawList& list, int width, int height,
-                                           const std::string& fileName, const std::string& text) {
-    NullPlatform::sharePicture(list, width, height, fileName, text);
-    if (m_filesDir.empty() || !m_pictureWriter) return fileName;
+Platform::Shared HeadlessPlatform::sharePicture(const DrawList& list, int width, int height,
+                                                const std::string& fileName, const std::string& text) {
+    Shared memory = NullPlatform::sharePicture(list, width, height, fileName, text);
+    if (m_filesDir.empty() || !m_pictureWriter) return memory;
     size_t dot = fileName.rfind('.');
     std::string stem = fileName.substr(0, dot), ext = dot == std::string::npos ? "" : fileName.substr(dot);
     std::string path = m_filesDir + "/" + fileName;
@@ -101,7 +101,7 @@ std::string HeadlessPlatform::sharePicture(const DrawList& list, int width, int 
         return {};
     }
     m_written.push_back(path);
-    return path;
+    return {true, path};
 }
 
 std::vector<std::string> HeadlessPlatform::takeTrace() {

@@ -38,8 +38,8 @@ class HeadlessPlatform : public NullPlatform {
     bool requestText(TextSource source) override;
     std::string offerFile(const std::string& fileName, const std::string& bytes,
                           const std::string& mimeType) override;
-    std::string sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
-                             const std::string& text) override;
+    Shared sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                        const std::string& text) override;
     void setTextSink(std::function<void(std::string)> sink) { m_textSink = std::move(sink); }
     void pickFile(std::string text) { m_picked = std::move(text); }
     // Draws a list as the desktop does and writes it as a PNG: (list, width, height, path) ->

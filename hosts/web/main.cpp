@@ -21,6 +21,7 @@
 #include "runtime/events.h"
 #include "runtime/stage.h"
 #include "runtime/store.h"
+#include "scenes/tap_targets.h"
 
 namespace mg::web {
 
@@ -143,6 +144,8 @@ class WebHost {
     }
 
     void key(int code) { input({HostInput::Kind::Key, 0, 0, code}); }
+    // Text the player handed over: a paste, a file picked or dropped on the page.
+    void text(std::string t) { input({HostInput::Kind::Text, 0, 0, 0, std::move(t)}); }
 
     // 0 hidden, 1 visible, 2 blur, 3 focus, 4 the page goes away.
     void lifecycle(int what) {
@@ -237,8 +240,11 @@ class WebHost {
                          {"frameRate", p.stage().frameRate()}};
         json access = json::array();
         for (const AccessibleButton& b : m_access)
-            access.push_back({{"name", b.name}, {"label", b.label}});
+            access.push_back({{"name", b.name}, {"label", b.label}, {"main", isMainAction(b.name)}});
         s["comforts"]["access"] = std::move(access);
+        s["comforts"]["tapRule"] = {{"mainAction", kTapTargets.mainAction},
+                                    {"otherControl", kTapTargets.otherControl},
+                                    {"text", kTapTargets.text}};
         p.draw();
         json drawn = json::array();
         for (const DrawItem& d : p.drawList().items)
@@ -377,6 +383,8 @@ WebHost* g_host = nullptr;
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void mg_web_pointer(int kind, float x, float y) { mg::web::g_host->pointer(kind, x, y); }
 EMSCRIPTEN_KEEPALIVE void mg_web_key(int code) { mg::web::g_host->key(code); }
+// The page's string (malloc'd) becomes the game's; it is freed here.
+EMSCRIPTEN_KEEPALIVE void mg_web_text(char* text) { mg::web::g_host->text(mg::web::takeString(text)); }
 EMSCRIPTEN_KEEPALIVE void mg_web_navigate(int key) { mg::web::g_host->navigate(key); }
 EMSCRIPTEN_KEEPALIVE void mg_web_focus_key(int down) { mg::web::g_host->focusKey(down != 0); }
 EMSCRIPTEN_KEEPALIVE void mg_web_fast_forward(int held) { mg::web::g_host->fastForward(held != 0); }

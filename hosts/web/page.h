@@ -41,6 +41,15 @@ char* mgWebNavigatorText(int which); // 0 the language, 1 the user agent
 void mgWebOpenUrl(const char* url);
 void mgWebKeepAwake(int on);
 void mgWebDebug(const char* line);
+
+// Carrying progress and sharing (js/transfer.js). Text the player hands over comes back through
+// the game's mg_web_text, later.
+int mgWebCopyText(const char* text); // 1: asked of the clipboard
+char* mgWebOfferFile(const char* name, const char* bytes, int length,
+                     const char* mime); // where it went, or null
+int mgWebRequestText(int source);       // 0 the clipboard, 1 a file
+char* mgWebSharePicture(const void* items, int count, const float* points, const int* contours, int width,
+                        int height, const char* name, const char* text); // what became of it, or null
 }
 
 namespace mg::web {

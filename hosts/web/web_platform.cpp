@@ -45,6 +45,14 @@ void WebPlatform::present(const DrawList& list) {
         m_textLanguage = list.language;
         mgWebSetTextLanguage(m_textLanguage.c_str());
     }
+    packList(list);
+    mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(),
+                 list.contours.data());
+    ++m_presents;
+    if (m_presentHook) m_presentHook(list);
+}
+
+void WebPlatform::packList(const DrawList& list) {
     m_packed.resize(list.items.size());
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& d = list.items[i];
@@ -70,10 +78,29 @@ void WebPlatform::present(const DrawList& list) {
             p.textLength = pathInList(list, d) ? static_cast<uint32_t>(d.contourCount) : 0;
         }
     }
-    mgWebPresent(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(),
-                 list.contours.data());
-    ++m_presents;
-    if (m_presentHook) m_presentHook(list);
+}
+
+bool WebPlatform::copyText(const std::string& text) { return mgWebCopyText(text.c_str()) != 0; }
+
+std::string WebPlatform::offerFile(const std::string& fileName, const std::string& bytes,
+                                   const std::string& mimeType) {
+    return takeString(
+        mgWebOfferFile(fileName.c_str(), bytes.data(), static_cast<int>(bytes.size()), mimeType.c_str()));
+}
+
+bool WebPlatform::requestText(TextSource source) {
+    return mgWebRequestText(source == TextSource::File ? 1 : 0) != 0;
+}
+
+Platform::Shared WebPlatform::sharePicture(const DrawList& list, int width, int height,
+                                           const std::string& fileName, const std::string& text) {
+    if (width <= 0 || height <= 0) return {};
+    packList(list);
+    // Null: it could not; empty: the share sheet is up; else the downloaded file's name.
+    char* answer = mgWebSharePicture(m_packed.data(), static_cast<int>(m_packed.size()), list.points.data(),
+                                     list.contours.data(), width, height, fileName.c_str(), text.c_str());
+    if (!answer) return {};
+    return {true, takeString(answer)};
 }
 
 // The page asks for samples ahead of time (renderAudio); these steer what it will get. Sound

@@ -38,6 +38,15 @@ class WebPlatform : public Platform {
     void setKeepAwake(bool keepAwake) override;
     void debugOutput(const std::string& line) override;
 
+    // The clipboard API, a download, the file picker or the clipboard's text, the Web Share API
+    // with a PNG drawn by the page's own drawing (a download where sharing files is not offered).
+    bool copyText(const std::string& text) override;
+    std::string offerFile(const std::string& fileName, const std::string& bytes,
+                          const std::string& mimeType) override;
+    bool requestText(TextSource source) override;
+    Shared sharePicture(const DrawList& list, int width, int height, const std::string& fileName,
+                        const std::string& text) override;
+
     // Read and cleared by the host's loop.
     bool takeExitRequest() {
         bool r = m_exitRequested;
@@ -67,6 +76,8 @@ class WebPlatform : public Platform {
     };
     static_assert(sizeof(Packed) == 64);
     void applyScaleMode();
+    // The list as the page reads it, into m_packed.
+    void packList(const DrawList& list);
     // A text language's index in the page's list, adding it the first time it is seen.
     uint32_t languageIndex(std::string_view code);
     std::vector<Packed> m_packed;

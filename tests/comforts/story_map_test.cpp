@@ -65,6 +65,20 @@ TEST(StoryMap, HangsEveryFailUnderTheChoiceItsRetryReturnsTo) {
     EXPECT_EQ(map.nodes.front().id, "firstchoice");
 }
 
+// The map's thumbnails show the picture panel of the fail screens' layout.
+TEST(StoryMap, KnowsWhereTheFailScreensPictureStands) {
+    const ClipDef* base = gameContent().clip("FailBase");
+    ASSERT_TRUE(base);
+    bool found = false;
+    for (const Shape& s : base->art) {
+        if (s.type != ShapeType::Rect || s.keys.empty()) continue;
+        const ShapeKey& k = s.keys.front();
+        found = found || (k.x == kFailPicturePanel.x && k.y == kFailPicturePanel.y &&
+                          k.w == kFailPicturePanel.w && k.h == kFailPicturePanel.h);
+    }
+    EXPECT_TRUE(found) << "no picture panel at kFailPicturePanel in the fail screens' layout";
+}
+
 TEST(StoryMap, LaysPathsOutInRowsWithoutOverlaps) {
     StoryMap map = buildStoryMap(gameContent());
     for (size_t i = 0; i < map.nodes.size(); ++i) {

@@ -160,5 +160,28 @@ TEST_F(ProgressOnTheDesktop, AFileSavedOnOneComputerBringsTheSameRecordToAnother
     EXPECT_EQ(b.panel().getText("codefails"), "1/40");
 }
 
+// The share control on a fail screen writes the punchline as a PNG into the pictures folder (here
+// the --files-dir folder) and says where.
+TEST_F(ProgressOnTheDesktop, ASharedPunchlineIsAPictureInThePicturesFolder) {
+    Window a(root / "a", root / "files");
+    ASSERT_TRUE(a.ok) << a.host->error();
+    for (const char* b : {"playbutton", "afterAdBtn", "skipbutton", "sneakin", "antigravity", "sharebutton"})
+        ASSERT_TRUE(a.click(b));
+    fs::path png = root / "files" / "marrowgate-fail-antigrav.png";
+    ASSERT_TRUE(fs::exists(png));
+    EXPECT_EQ(readFile(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    Clip* control = nullptr;
+    a.player().walk([&](DisplayObject& o) {
+        if (o.kind() == Kind::Clip && static_cast<Clip&>(o).className() == "ShareFail")
+            control = static_cast<Clip*>(&o);
+    });
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(*control->currentLabel(), "saved");
+    EXPECT_EQ(control->getText("sharedetail"), png.string());
+    ASSERT_TRUE(a.click("sharebutton"));
+    EXPECT_TRUE(fs::exists(root / "files" / "marrowgate-fail-antigrav-2.png"))
+        << "a second share keeps the first";
+}
+
 } // namespace
 } // namespace mg::desktop

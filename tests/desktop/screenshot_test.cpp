@@ -13,6 +13,7 @@
 #include "hosts/headless/harness.h"
 #include "runtime/player.h"
 #include "scenes/progress_panel.h"
+#include "scenes/share.h"
 #include "shell/progress_code.h"
 #include "shell/root_timeline.h"
 
@@ -249,6 +250,33 @@ TEST_F(Screens, ProgressPanelPages) {
     h.textIn("MG1-0000");
     EXPECT_EQ(*panel->currentLabel(), "message");
     shoot(h, "progress-refused");
+}
+
+// A fail's punchline as it is shared: the picture panel on its holding frame under the game's
+// band, drawn by the same renderer at twice the stage's size; and the fail screen with its share
+// control after sharing.
+TEST_F(Screens, SharedPunchline) {
+    GameHarness h;
+    ASSERT_TRUE(take(h, "playbutton"));
+    ASSERT_TRUE(take(h, "afterAdBtn"));
+    ASSERT_TRUE(take(h, "skipbutton"));
+    ASSERT_TRUE(take(h, "sneakin"));
+    ASSERT_TRUE(take(h, "antigravity"));
+    ASSERT_TRUE(take(h, "sharebutton"));
+    shoot(h, "fail-shared");
+    Clip* fail = h.findClip("FAILAntiGrav");
+    ASSERT_NE(fail, nullptr);
+    PunchlineCard card = punchlineCard(h.player(), fail->def(), fail->currentFrame());
+    Canvas canvas(card.width, card.height);
+    canvas.draw(card.list, float(card.width), float(card.height));
+    EXPECT_EQ(missingGlyphs(card.list, canvas.renderer().text().fonts()), "");
+    Color band = canvas.at(20, 20), sky = canvas.at(40, 200);
+    EXPECT_GT(band.r, 180) << "the band is the fail screens' red";
+    EXPECT_LT(band.g, 90);
+    EXPECT_GT(sky.b, 150) << "under it, the picture's daylight";
+    EXPECT_GT(canvas.countNot(sky, 0, 100, card.width, card.height - 100), 5000)
+        << "with the punchline drawn on it";
+    EXPECT_TRUE(canvas.savePng(testing::screenshotDir() + "/share-card.png"));
 }
 
 } // namespace

@@ -30,6 +30,7 @@ import i18n  # noqa: E402
 import jsonout  # noqa: E402
 import medals  # noqa: E402
 import progress  # noqa: E402
+import share  # noqa: E402
 import root  # noqa: E402
 import scenes  # noqa: E402
 from sources import Problems, Sources, check_keys  # noqa: E402
@@ -127,6 +128,7 @@ def build(tables, src_dir=SRC, po_dir=PO):
     files["captions.json"] = captions.build(tables, sources, done)
     files["comforts.json"] = comforts.build(tables, sources)
     files["progress.json"] = progress.build(tables, sources)
+    files["share.json"] = share.build(tables, sources)
     lib = library(sources)
     if lib:
         files["library.json"] = lib

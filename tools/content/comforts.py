@@ -93,10 +93,10 @@ def settings():
         rect(100, 30, 760, 480, PAPER, UI_TEXT, 3),
         text(190, 44, 400, 50, "Settings", 32, UI_TEXT, "left", True),
         text(190, ROW_Y[0], 300, 34, "Timed choices", 24, UI_TEXT, "left", True),
-        text(190, ROW_Y[0] + 32, 300, 28, "slower, to give you time", 18, SUBTLE_TEXT, "left"),
+        text(190, ROW_Y[0] + 32, 300, 48, "slower, to give you time", 18, SUBTLE_TEXT, "left"),
         text(190, ROW_Y[1], 300, 34, "Shake and flashes", 24, UI_TEXT, "left", True),
-        text(190, ROW_Y[1] + 32, 300, 28, "Auto: as your device says", 18, SUBTLE_TEXT, "left"),
-        line(130, 270, 700, 0, RULE, 2),
+        text(190, ROW_Y[1] + 32, 300, 48, "Auto: as your device says", 18, SUBTLE_TEXT, "left"),
+        line(130, 279, 700, 0, RULE, 2),
     ]
     for s in art:
         s["first"], s["last"] = 2, 2
@@ -154,7 +154,7 @@ def story_map():
                 place("IconMap", 2, 1, 1, 875, 20, hit=False),
                 button("mapshield", 10, 0, 0, 960, 540, CLEAR, 2, 2),
                 place("MapHeader", 11, 2, 2, 0, 0, hit=False),
-                button("mapback", 12, 16, 10, 160, 60, UI, 2, 2),
+                button("mapback", 12, 16, 8, 160, 64, UI, 2, 2),
                 caption("CapBack", 13, 96, 40, 2, 2, 0.85),
             ]}
 

@@ -49,7 +49,7 @@ def credits_clip(row, look, roll):
     ch += [
         caption("CapTotalFails", 20, 480, 140, last, last, 0.9),
         textfield("failcount", 21, 380, 162, 200, 60, 44, ALARM, last, last),
-        caption("CapUniqueFails", 22, 480, 250, last, last, 0.9),
+        caption("CapUniqueFails", 22, 480, 250, last, last, 1.0),
         textfield("unique", 23, 380, 272, 200, 60, 44, ALARM, last, last),
         caption("CapThanks", 24, 480, 385, last, last, 1.1),
     ]

@@ -7,6 +7,7 @@ screen without a way back has three buttons. Each screen's gag (its art, its sub
 and sounds) comes from content/src/fails/<Class>.json."""
 from collections import Counter
 
+import share
 from authored import Authored
 from palette import ALARM, DAYLIGHT, INK, LIGHT_BUTTON, NIGHT, PAPER, UI, UI_TEXT, WHITE, WOOD
 from shapes import caption, line, rect, text, textfield
@@ -65,7 +66,7 @@ def build(tables, sources):
     clips = {
         "FailBase": {"frames": hold, "sounds": [{"frame": 1, "name": "failsting"}],
                      "art": BASE_ART + [rect(620, 80, 310, 346, PAPER, INK, 3, first=count), out_of(count, len(rows))],
-                     "children": counters(count, hold)},
+                     "children": counters(count, hold) + [share.placement(hold)]},
         "FailBase3": {"base": "FailBase", "children+": nav_buttons(count, hold, False)},
         "FailBase4": {"base": "FailBase", "children+": nav_buttons(count, hold, True)},
     }
@@ -79,7 +80,8 @@ def build(tables, sources):
         c = {"base": "FailBase4" if four else "FailBase3"}
         if (row["countFrame"], row["holdFrame"]) != usual:
             c["frames"] = frames
-            c["children"] = counters(row["countFrame"], frames) + nav_buttons(row["countFrame"], frames, four)
+            c["children"] = (counters(row["countFrame"], frames) + nav_buttons(row["countFrame"], frames, four) +
+                             [share.placement(frames)])
         art = list(gag.art)
         if gag.subtitle:
             x, y, w, h, size = SUBTITLE

@@ -76,6 +76,9 @@ class Extractor:
                     w, h = p["button"][2], p["button"][3]
                     self.add(p["text"], origin(fname, name, p),
                              f"{name}: button {p.get('name', '')}, {round(w)} x {round(h)} px at {p.get('size', 20)} px")
+                if "button" in p and p.get("alt"):
+                    self.add(p["alt"], origin(fname, name, p),
+                             f"{name}: button {p.get('name', '')}: what a screen reader says for it")
 
     def walk(self, files, origin):
         """origin(file, clip, item): the source file to name as the text's reference."""

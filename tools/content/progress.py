@@ -164,7 +164,7 @@ def row():
     y = 284
     return {"class": "ProgressRow", "frames": 1,
             "art": [text(190, y, 300, 34, "Your progress", 24, UI_TEXT, "left", True),
-                    text(190, y + 32, 300, 28, "to another phone or browser", 18, SUBTLE, "left")],
+                    text(190, y + 32, 300, 48, "to another phone or browser", 18, SUBTLE, "left")],
             "children": [place("IconTransfer", 1, x=136, y=y + 8, hit=False),
                          button("exportprogress", 2, 500, y, 161, 60, PALE, text="Export", size=22),
                          button("importprogress", 3, 677, y, 161, 60, PALE, text="Import", size=22)]}

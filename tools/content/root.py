@@ -108,7 +108,7 @@ def choice_point(tables, sources, point, problems):
         b = {"depth": 10 + i, "name": name, "button": [x0 + c * (w + gap), y, w, h], "first": frame,
              "last": frame, "text": look["text"], "size": look.get("size", 22), "fill": UI}
         children.append(b)
-    children.append({"depth": 30, "name": "menubutton", "button": [20, 14, 170, 48], "first": frame,
+    children.append({"depth": 30, "name": "menubutton", "button": [20, 7, 170, 62], "first": frame,
                      "last": frame, "fill": LIGHT_BUTTON})
     children.append(caption("CapMenu", 61, 105, 38, frame, frame, 0.9))
     return art, children

@@ -33,7 +33,7 @@ def timer(window, closing):
             text(330, 64, 300, 36, "CHOOSE NOW!", 26, UI, bold=True, first=window, last=closing)]
 
 
-def option_row(names, y=440, bw=220, h=60, gap=30):
+def option_row(names, y=439, bw=220, h=62, gap=30):
     """Default rectangles for option buttons side by side, centred."""
     n = len(names)
     x0 = (W - (n * bw + (n - 1) * gap)) / 2

@@ -31,13 +31,18 @@ mergeInto(LibraryManager.library, {
     },
     // localStorage.setItem replaces a key's value whole or throws (storage full or refused), so a
     // record is never left half written.
+    // The first write of the game's record (its first fail) asks the browser to keep the storage.
     mgWebStorageWrite: function(name, text) {
+        var key = UTF8ToString(name);
         try {
-            window.localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
-            return 1;
+            window.localStorage.setItem(key, UTF8ToString(text));
         } catch (e) {
             return 0;
         }
+        if (key === "Marrowgate") {
+            try { Module.mgWeb.askPersist(); } catch (e) {}
+        }
+        return 1;
     },
     mgWebStorageKeepAside: function(name) {
         try {
@@ -66,7 +71,32 @@ mergeInto(LibraryManager.library, {
     mgWebListenKey: function(name, code) { Module.mgWeb.keys.set(UTF8ToString(name), code); },
     // A key of the page that moves the focus ring, and the game's NavKey for it.
     mgWebListenNav: function(name, key) { Module.mgWeb.navKeys.set(UTF8ToString(name), key); },
-    mgWebListen: function() { Module.mgWeb.listen(); },
+    mgWebListen: function() {
+        Module.mgWeb.listen();
+        Module.mgWeb.listenForText();
+    },
+
+    // Carrying progress and sharing pictures (transfer.js).
+    mgWebCopyText: function(text) { return Module.mgWeb.copyText(UTF8ToString(text)) ? 1 : 0; },
+    mgWebOfferFile: function(name, bytes, length, mime) {
+        try {
+            return Module.mgWeb.newString(
+                Module.mgWeb.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length), UTF8ToString(mime)));
+        } catch (e) {
+            console.log("The file could not be offered (" + e + ")");
+            return 0;
+        }
+    },
+    mgWebRequestText: function(source) { return Module.mgWeb.requestText(source) ? 1 : 0; },
+    mgWebSharePicture: function(items, count, points, contours, width, height, name, text) {
+        try {
+            return Module.mgWeb.newString(Module.mgWeb.sharePicture(items, count, points, contours, width, height,
+                                                                    UTF8ToString(name), UTF8ToString(text)));
+        } catch (e) {
+            console.log("The picture could not be shared (" + e + ")");
+            return 0;
+        }
+    },
     mgWebCallBack: function(ms) { Module.mgWeb.callBack(ms); },
     mgWebQuery: function(key) {
         return Module.mgWeb.newString(new URLSearchParams(location.search).get(UTF8ToString(key)));

@@ -189,6 +189,71 @@ async function main() {
     check(await reach(page, live('skipbutton')), 'Enter taps the focused button');
     await context.close();
 
+    console.log('tap targets and texts on a 390x844 phone held landscape');
+    ({context, page} = await phone(browser));
+    await page.goto(url);
+    // The sizes on a screen, once the page's buttons follow it (after its next frame is drawn):
+    // they hold `button`, and only buttons live on the stage.
+    const sizes = async (where, button) => {
+      const inStep = (x) => x.comforts.access.some((b) => b.name === button) &&
+                            x.comforts.access.every((b) => live(b.name)(x));
+      const st = await waitState(page, inStep, where);
+      await waitTree(page, (b) => b.length === st.comforts.access.length);
+      const rule = st.comforts.tapRule;
+      const boxes = await page.evaluate(() => Array.from(document.querySelectorAll('#mg-access button')).map((b) => {
+        const r = b.getBoundingClientRect();
+        return [r.width, r.height];
+      }));
+      const small = [];
+      st.comforts.access.forEach((b, i) => {
+        const least = b.main ? rule.mainAction : rule.otherControl;
+        const [w, h] = boxes[i] || [0, 0];
+        if (w < least - 0.01 || h < least - 0.01) small.push(`${b.name} ${w.toFixed(1)}x${h.toFixed(1)} (< ${least})`);
+      });
+      const scale = await page.evaluate(() => Module.mgWeb.sy);
+      const tiny = st.drawnTexts.filter((t) => t.size * scale < rule.text - 0.01).map((t) => `"${t.text}" ${(t.size * scale).toFixed(1)}`);
+      check(small.length === 0, `${where}: every control big enough`, small);
+      check(tiny.length === 0, `${where}: every text at least ${rule.text} CSS px`, tiny);
+    };
+    await waitState(page, (x) => x.label === 'menu' && live('playbutton')(x), 'the title');
+    await page.waitForTimeout(300);
+    await sizes('title', 'playbutton');
+    await activate(page, 'Settings');
+    await waitTree(page, (b) => b.includes('Timed choices at half speed'));
+    await sizes('settings', 'settingsback');
+    await page.keyboard.press('Backspace');
+    await waitTree(page, (b) => b.includes('Medals'));
+    await activate(page, 'Medals');
+    await waitState(page, (x) => x.label === 'medals', 'the medals screen');
+    await waitTree(page, (b) => b.includes('Story map'));
+    await sizes('medals', 'medalback');
+    await activate(page, 'Story map');
+    await waitTree(page, (b) => b.length === 1);
+    await sizes('story map', 'mapback');
+    await page.keyboard.press('Backspace');
+    await waitTree(page, (b) => b.includes('Story map'));
+    await activate(page, 'Back');
+    await waitState(page, (x) => x.label === 'menu' && live('playbutton')(x), 'the title again');
+    await waitTree(page, (b) => b.includes('Play'));
+    await activate(page, 'Play');
+    await waitState(page, live('afterAdBtn'), 'the hold gate');
+    await sizes('hold gate', 'afterAdBtn');
+    await activate(page, (await waitTree(page, (b) => b.length === 1)).buttons[0]);
+    await waitState(page, live('skipbutton'), 'the opening');
+    await sizes('opening', 'skipbutton');
+    await activate(page, (await waitTree(page, (b) => b.length === 1)).buttons[0]);
+    await waitState(page, (x) => x.label === 'firstchoice' && live('bustin')(x), 'the first choice');
+    await sizes('first choice', 'bustin');
+    await waitTree(page, (b) => b.includes('Bust in'));
+    await activate(page, 'Bust in');
+    await waitState(page, live('kick'), 'the first timed window');
+    await sizes('a timed choice', 'kick');
+    await waitTree(page, (b) => b.includes('Kick'));
+    await activate(page, 'Kick');
+    await waitState(page, live('retry'), 'its fail screen');
+    await sizes('a fail screen', 'retry');
+    await context.close();
+
     console.log('reduced motion');
     ({context, page} = await phone(browser, {reducedMotion: 'reduce'}));
     await page.goto(url);

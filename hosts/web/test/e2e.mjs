@@ -10,7 +10,7 @@
 // point where the stage's exact fit puts the button on the page.
 //
 //   node hosts/web/test/e2e.mjs [--site build-web/site] [--chromium PATH] [--shots DIR]
-import {existsSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -136,6 +136,129 @@ async function shot(page, name) {
   if (!shots) return;
   mkdirSync(shots, {recursive: true});
   await page.screenshot({path: join(shots, name + '.png')});
+}
+
+const panelFrame = (s) => {
+  const c = s.clips.find((c) => c.class === 'ProgressPanel');
+  return c ? c.frame : 0;
+};
+const wordsOf = (s, name) => {
+  const c = s.clips.find((c) => c.path.endsWith('/' + name));
+  return c ? c.frame : 0;
+};
+const MESSAGE_DAMAGED = 8; // the message clip's frame for a damaged code (tools/content/progress.py)
+
+// Progress that survives the browser: played to a fail, exported (the clipboard and a file), the
+// site's data cleared, imported back by paste; a code with one character changed and a cut file
+// are refused and change nothing.
+async function progressTransfer(browser, url) {
+  console.log('progress to another phone');
+  const {context, page, log} = await newPhone(browser, {permissions: ['clipboard-read', 'clipboard-write'],
+                                                        acceptDownloads: true});
+  await page.goto(url);
+  await waitState(page, (s) => s.label === 'menu' && live('playbutton')(s), 'the title', 20000);
+  let s = await playToFail(page);
+  const fail = failScreen(s).class;
+
+  // The fail's punchline, shared: a PNG download where the browser shares no files...
+  const picture = page.waitForEvent('download');
+  await tapButton(page, 'sharebutton');
+  const pic = await picture;
+  const png = readFileSync(await pic.path());
+  if (shots) {
+    mkdirSync(shots, {recursive: true});
+    writeFileSync(join(shots, 'share-card.png'), png);
+  }
+  check(pic.suggestedFilename() === `marrowgate-fail-${fail.slice(4).toLowerCase()}.png` &&
+        png.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])) && png.length > 5000,
+        'the share control downloads a PNG of the punchline', [pic.suggestedFilename(), png.length]);
+  // ...and into the share sheet where it does, with the subtitle.
+  await page.evaluate(() => {
+    navigator.canShare = (d) => !!(d && d.files && d.files.length);
+    navigator.share = (d) => {
+      const f = d.files[0];
+      window.mgShared = f.arrayBuffer().then((b) => ({name: f.name, type: f.type, size: b.byteLength, text: d.text,
+                                                      head: Array.from(new Uint8Array(b, 0, 4))}));
+      return Promise.resolve();
+    };
+  });
+  await tapButton(page, 'sharebutton');
+  const shared = await page.evaluate(() => window.mgShared || null);
+  check(shared && shared.type === 'image/png' && shared.head[1] === 0x50 && shared.size > 5000 && shared.text.length > 5,
+        'with the Web Share API it hands the phone a PNG and the subtitle', shared);
+  s = await state(page);
+  check(s.save.totalfails === 1, 'sharing changes nothing of the record', s.save.totalfails);
+
+  await tapButton(page, 'menubutton');
+  await waitState(page, (s) => s.label === 'menu' && live('settingsbutton')(s), 'the title after the fail');
+  const asked = log.filter((l) => l.startsWith('Persistent storage:'));
+  check(asked.length === 1, 'the first fail asks the browser to keep the storage, with one line', asked);
+  const stored = await page.evaluate(() => localStorage.getItem('Marrowgate.persistence'));
+  check(stored !== null && stored !== 'asking', 'and remembers the answer beside the record', stored);
+  const before = await page.evaluate(() => ({record: localStorage.getItem('Marrowgate'),
+                                             rating: localStorage.getItem('RatingPromptState')}));
+
+  await tapButton(page, 'settingsbutton');
+  await tapButton(page, 'exportprogress');
+  await tapButton(page, 'copycode');
+  await page.waitForTimeout(100);
+  const code = await page.evaluate(() => navigator.clipboard.readText());
+  check(/^MG1-[0-9A-Z-]+$/.test(code), 'Copy code puts the code on the clipboard', code);
+  const download = page.waitForEvent('download');
+  await tapButton(page, 'savecode');
+  const file = await download;
+  const fileText = readFileSync(await file.path(), 'utf8');
+  check(file.suggestedFilename() === 'marrowgate-progress.txt' && fileText.includes(code.slice(0, 12)),
+        'Save as file downloads the code as a text file', file.suggestedFilename());
+
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Storage.clearDataForOrigin', {origin: new URL(url).origin, storageTypes: 'all'});
+  await page.reload();
+  s = await waitState(page, (s) => s.label === 'menu' && s.save !== null && live('settingsbutton')(s),
+                          'the title after the site data was cleared', 20000);
+  check(Object.values(s.save).every((v) => v === 0) &&
+        (await page.evaluate(() => localStorage.getItem('Marrowgate'))) === null,
+        'clearing the site data leaves an empty record');
+
+  // A code with one character changed, pasted: refused, nothing written.
+  const at = code.length - 3, changed = code.slice(0, at) + (code[at] === 'A' ? 'B' : 'A') + code.slice(at + 1);
+  await page.evaluate((t) => navigator.clipboard.writeText(t), changed);
+  await tapButton(page, 'settingsbutton');
+  await tapButton(page, 'importprogress');
+  await tapButton(page, 'pastecode');
+  s = await waitState(page, (s) => panelFrame(s) === 5, 'the message page');
+  check(wordsOf(s, 'progressmessage') === MESSAGE_DAMAGED, 'a code with one character changed is refused as damaged',
+        wordsOf(s, 'progressmessage'));
+  check((await page.evaluate(() => localStorage.getItem('Marrowgate'))) === null, 'and nothing is written');
+  await tapButton(page, 'progressok');
+
+  // The file cut short, picked with the file picker: refused too.
+  let chooser = page.waitForEvent('filechooser');
+  await tapButton(page, 'choosefile');
+  await (await chooser).setFiles({name: 'cut.txt', mimeType: 'text/plain',
+                                  buffer: Buffer.from(fileText.slice(0, fileText.length - 20))});
+  s = await waitState(page, (s) => panelFrame(s) === 5, 'the message page for the cut file');
+  check(wordsOf(s, 'progressmessage') !== 0 && (await page.evaluate(() => localStorage.getItem('Marrowgate'))) === null,
+        'a cut file is refused and changes nothing', wordsOf(s, 'progressmessage'));
+  await tapButton(page, 'progressok');
+
+  // The code itself, pasted: shown, confirmed, and the record is back exactly.
+  await page.evaluate((t) => navigator.clipboard.writeText(t), code);
+  await tapButton(page, 'pastecode');
+  s = await waitState(page, (s) => panelFrame(s) === 4, 'the confirmation');
+  check(text(s, '/codefails') === '1/40' && text(s, '/recordfails') === '0/40',
+        'the confirmation shows what the code holds against the record', [text(s, '/codefails'), text(s, '/recordfails')]);
+  await tapButton(page, 'replaceprogress');
+  await waitState(page, (s) => panelFrame(s) === 5, 'the message after the import');
+  const after = await page.evaluate(() => ({record: localStorage.getItem('Marrowgate'),
+                                            rating: localStorage.getItem('RatingPromptState')}));
+  check(JSON.stringify(JSON.parse(after.record)) === JSON.stringify(JSON.parse(before.record)),
+        'the record is back exactly', {before: before.record, after: after.record});
+  check(JSON.stringify(JSON.parse(after.rating)) === JSON.stringify(JSON.parse(before.rating)),
+        "the rating prompt's own store travels with it", {before: before.rating, after: after.rating});
+  check(!log.some((l) => l.startsWith('pageerror')), 'no script errors', log.filter((l) => l.startsWith('pageerror')));
+  await shot(page, 'progress-imported');
+  await context.close();
 }
 
 async function main() {
@@ -325,6 +448,7 @@ async function main() {
     check((await damaged.page.evaluate(() => document.getElementById('canvas').lang)) === 'ja',
           'a mouse click chose Japanese, and the canvas follows it');
     await damaged.context.close();
+    await progressTransfer(browser, url);
   } finally {
     await browser.close();
     server.close();
