@@ -161,7 +161,6 @@ const Busiest& busiestFrame() {
     static Busiest best = [] {
         Busiest b;
         GameHarness h;
-        h.player().painter().setLegacyOps(false);
         std::vector<std::string> labels;
         for (auto& [label, frame] : h.player().root()->def().labels)
             labels.push_back(label);
@@ -182,7 +181,6 @@ const Busiest& busiestFrame() {
 void BM_DrawBusiestFrame(benchmark::State& state) {
     const Busiest& b = busiestFrame();
     GameHarness h;
-    h.player().painter().setLegacyOps(false);
     h.player().root()->gotoAndPlay(b.label);
     h.tick(b.ticks);
     for (int i = 0; i < 10; ++i)

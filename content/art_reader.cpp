@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "content/effects_reader.h"
 #include "content/figure_reader.h"
 #include "content/values.h"
 #include "runtime/keys.h"
@@ -179,17 +180,21 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
         return false;
     }
     static const std::map<std::string, ShapeType> types = {
-        {"rect", ShapeType::Rect},    {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
-        {"poly", ShapeType::Polygon}, {"text", ShapeType::Text},       {"figure", ShapeType::Figure},
-        {"path", ShapeType::Path},    {"group", ShapeType::Group},     {"symbol", ShapeType::Symbol}};
+        {"rect", ShapeType::Rect},          {"ellipse", ShapeType::Ellipse}, {"line", ShapeType::Line},
+        {"poly", ShapeType::Polygon},       {"text", ShapeType::Text},       {"figure", ShapeType::Figure},
+        {"path", ShapeType::Path},          {"group", ShapeType::Group},     {"symbol", ShapeType::Symbol},
+        {"particles", ShapeType::Particles}};
     if (!s.contains("type") || !s["type"].is_string() || !types.count(s["type"].get<std::string>())) {
         error(where +
-              ": \"type\" must be one of rect, ellipse, line, poly, text, figure, path, group, symbol");
+              ": \"type\" must be one of rect, ellipse, line, poly, text, figure, path, group, symbol, "
+              "particles");
         return false;
     }
     sh.type = types.at(s["type"].get<std::string>());
     std::optional<FigureReader> figure;
     if (sh.type == ShapeType::Figure) figure.emplace(cx, where);
+    std::optional<ParticleReader> particles;
+    if (sh.type == ShapeType::Particles) particles.emplace(where);
     ShapeKey still;
     const json* keys = nullptr;
     std::string symbolName;
@@ -197,6 +202,8 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
         bool ok = true;
         std::string why; // for a whole number: what is wrong with it
         if (k == "type" || k == "comment") continue;
+        // A particle shape's own keys come first: its "size" is not a text's.
+        if (particles && particles->shapeKey(k, v, *cx.errors)) continue;
         if (k == "first")
             ok = (why = whole(v, 1, kMaxFrame, sh.first)).empty();
         else if (k == "last")
@@ -281,6 +288,7 @@ bool readShape(ArtContext& cx, const json& s, const std::string& where, Shape& s
     if (sh.keys.empty()) sh.keys.push_back(still);
     settlePivots(sh.keys);
     if (figure) figure->finish(sh);
+    if (particles) particles->finish(sh, *cx.errors);
     if (sh.first < 1 || sh.first > sh.last)
         error(where + ": first and last must be frames from 1, first up to last");
     if (sh.type == ShapeType::Polygon && sh.points.empty()) error(where + ": a poly needs points");

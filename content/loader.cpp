@@ -1,6 +1,7 @@
 #include "content/loader.h"
 
 #include "content/art_reader.h"
+#include "content/effects_reader.h"
 #include "content/figure_reader.h"
 #include "content/sounds.h"
 #include "content/values.h"
@@ -274,10 +275,12 @@ class Loader {
                 }
             } else if (k == "base" || k == "children" || k == "children+" || k == "art" || k == "art+" ||
                        k == "comment") {
+            } else if (readClipEffects(def, k, v, where, errors)) {
             } else {
                 error(where + ": unknown key \"" + k + "\"");
             }
         }
+        checkFlashRate(def, m_out.frameRate, where, errors);
         std::sort(def.labels.begin(), def.labels.end(), [](auto& a, auto& b) { return a.second < b.second; });
         for (size_t i = 0; i < children.size(); ++i)
             readPlacement(def, *children[i].j, *children[i].file, i);

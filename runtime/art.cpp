@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/effects.h"
 #include "runtime/keys.h"
 #include "runtime/rig.h"
 
@@ -19,12 +20,14 @@ Color withAlpha(Color c, float alpha) {
 
 ShapeKey interpolate(const Shape& s, int frame) { return interpolate(s.keys, frame); }
 
-void drawArt(Painter& painter, const std::vector<Shape>& art, int frame, const Transform& t, float alpha) {
-    for (const Shape& s : art)
-        if (s.visibleAt(frame)) drawShape(painter, s, frame, t, alpha);
+void drawArt(Painter& painter, const std::vector<Shape>& art, int frame, const Transform& t, float alpha,
+             uint32_t seed) {
+    for (size_t i = 0; i < art.size(); ++i)
+        if (art[i].visibleAt(frame)) drawShape(painter, art[i], frame, t, alpha, mixSeed(seed, uint32_t(i)));
 }
 
-void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float parentAlpha) {
+void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float parentAlpha,
+               uint32_t seed) {
     ShapeKey k = interpolate(s.keys, frame);
     float alpha = parentAlpha * std::min(k.alpha, 1.0f);
     if (!(alpha > 0)) return;
@@ -64,13 +67,19 @@ void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, 
         break;
     }
     case ShapeType::Figure:
-        drawFigure(painter, s, k, frame, m, alpha);
+        drawFigure(painter, s, k, frame, m, alpha, seed);
         break;
     case ShapeType::Group:
-        drawArt(painter, s.children, frame, m, alpha);
+        drawArt(painter, s.children, frame, m, alpha, seed);
         break;
     case ShapeType::Symbol:
-        if (s.symbol) drawArt(painter, s.symbol->art, s.symbol->frameFor(s, frame), m, alpha);
+        if (s.symbol) drawArt(painter, s.symbol->art, s.symbol->frameFor(s, frame), m, alpha, seed);
+        break;
+    case ShapeType::Particles:
+        // Particles stand in the art's own coordinates: each keeps where the emitter was when it
+        // was born.
+        if (s.particles)
+            drawParticles(painter, s, *s.particles, frame, t, parentAlpha * std::min(k.alpha, 1.0f), seed);
         break;
     }
 }

@@ -13,8 +13,12 @@ namespace mg {
 // The shape's key values at a frame (eased between keys, held outside them).
 ShapeKey interpolate(const Shape& s, int frame);
 // Every shape of `art` visible on `frame`, under the transform `t` and the opacity `alpha`.
-void drawArt(Painter& painter, const std::vector<Shape>& art, int frame, const Transform& t, float alpha);
-void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float alpha);
+// `seed` tells this drawing of the art from others (each clip instance has its own), for the
+// particles in it; each shape mixes in its place.
+void drawArt(Painter& painter, const std::vector<Shape>& art, int frame, const Transform& t, float alpha,
+             uint32_t seed = 0);
+void drawShape(Painter& painter, const Shape& s, int frame, const Transform& t, float alpha,
+               uint32_t seed = 0);
 // How a button shows the player's hand on it: held down (by a finger, the mouse or the focus
 // ring's key), or under the mouse.
 enum class ButtonLook { Idle, Hover, Pressed };

@@ -83,7 +83,7 @@ struct Placement {
     Transform transformAt(int parentFrame, float* alpha = nullptr) const;
 };
 
-enum class ShapeType { Rect, Ellipse, Line, Polygon, Text, Figure, Path, Group, Symbol };
+enum class ShapeType { Rect, Ellipse, Line, Polygon, Text, Figure, Path, Group, Symbol, Particles };
 enum class LineCap : uint8_t { Round, Butt, Square };
 enum class LineJoin : uint8_t { Round, Miter, Bevel };
 // How a symbol placed in art plays against its parent's frames, as graphic symbols do: on in
@@ -92,6 +92,7 @@ enum class SymbolPlay : uint8_t { Loop, Once, Single };
 
 struct SymbolDef;
 struct FigureDef;
+struct ParticleDef;
 struct RigPose;
 struct CharacterDef;
 
@@ -104,17 +105,18 @@ struct Shape {
     float strokeWidth = 0;
     LineCap cap = LineCap::Round;
     LineJoin join = LineJoin::Round;
-    std::vector<ShapeKey> keys;               // at least one
-    std::vector<float> points;                // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
-    std::string text;                         // Text
-    TextStyle style;                          // Text
-    std::string pose;                         // Figure: the pose named on the shape itself
-    std::shared_ptr<const FigureDef> figure;  // Figure: its rig keys, face and parts
-    std::shared_ptr<const PathGeometry> path; // Path: flattened outline, relative to (x, y)
-    std::vector<Shape> children;              // Group: its art, in its own coordinates
-    const SymbolDef* symbol = nullptr;        // Symbol: the art it places
-    SymbolPlay play = SymbolPlay::Loop;       // Symbol
-    int start = 1;                            // Symbol: its frame on this shape's first frame
+    std::vector<ShapeKey> keys;                   // at least one
+    std::vector<float> points;                    // Polygon: x0 y0 x1 y1 ... relative to the key's (x, y)
+    std::string text;                             // Text
+    TextStyle style;                              // Text
+    std::string pose;                             // Figure: the pose named on the shape itself
+    std::shared_ptr<const FigureDef> figure;      // Figure: its rig keys, face and parts
+    std::shared_ptr<const ParticleDef> particles; // Particles: what they are and how they fly
+    std::shared_ptr<const PathGeometry> path;     // Path: flattened outline, relative to (x, y)
+    std::vector<Shape> children;                  // Group: its art, in its own coordinates
+    const SymbolDef* symbol = nullptr;            // Symbol: the art it places
+    SymbolPlay play = SymbolPlay::Loop;           // Symbol
+    int start = 1;                                // Symbol: its frame on this shape's first frame
     bool visibleAt(int frame) const { return frame >= first && frame <= last; }
 };
 
@@ -127,6 +129,24 @@ struct SymbolDef {
     std::string sourceFile; // for messages
     // The symbol's frame while the shape `use` shows the parent's frame `parentFrame`.
     int frameFor(const Shape& use, int parentFrame) const;
+};
+
+// A clip shaking: from `frame`, for `frames` frames, up to `amp` px, falling to 0.
+struct ShakeDef {
+    int frame = 1;
+    int frames = 6;
+    float amp = 8;
+};
+
+// A flash over the stage (or over `rect` of the clip): `color` at `alpha` on its first frame,
+// fading out over `frames`.
+struct FlashDef {
+    int frame = 1;
+    int frames = 2;
+    Color color{255, 255, 255, 255};
+    float alpha = 0.9f;
+    bool hasRect = false;
+    Rect rect;
 };
 
 struct FrameSound {
@@ -142,6 +162,8 @@ struct ClipDef {
     std::vector<Placement> placements;               // sorted by depth
     std::vector<FrameSound> sounds;
     std::vector<Shape> art;
+    std::vector<ShakeDef> shakes;
+    std::vector<FlashDef> flashes;
     std::string sourceFile; // for messages
 
     int labelFrame(const std::string& label) const; // 0 when absent

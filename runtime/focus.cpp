@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/painter.h"
 #include "runtime/player.h"
 
 namespace mg {
@@ -48,16 +49,13 @@ void sortReadingOrder(std::vector<FocusTarget>& v) {
 }
 
 void ring(DrawList& out, const Rect& r, float grow, float width, Color c) {
-    DrawItem d;
-    d.op = DrawOp::Rect;
-    d.x = r.x - grow;
-    d.y = r.y - grow;
-    d.w = r.w + 2 * grow;
-    d.h = r.h + 2 * grow;
-    d.fill = Color{0, 0, 0, 0};
-    d.stroke = c;
-    d.strokeWidth = width;
-    out.items.push_back(d);
+    Painter painter;
+    painter.begin(out);
+    StrokeStyle st;
+    st.width = width;
+    st.join = LineJoin::Miter;
+    painter.rect(r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow, Transform{}, Color{0, 0, 0, 0}, c,
+                 st);
 }
 
 // Where the ring lands on a screen: its main action, the largest target (the first of equals).

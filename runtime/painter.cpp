@@ -15,40 +15,6 @@ float maxScale(const Transform& t) { return std::max(std::hypot(t.a, t.b), std::
 
 } // namespace
 
-void Painter::legacyPolygon(const float* xy, int count, const Transform& t, Color fill) {
-    if (fill.a == 0 || count < 3) return;
-    DrawItem d;
-    d.op = DrawOp::Polygon;
-    d.fill = fill;
-    d.pointOffset = static_cast<int>(m_out->points.size());
-    d.pointCount = count;
-    for (int i = 0; i < count; ++i) {
-        Point p = t.map(xy[2 * i], xy[2 * i + 1]);
-        m_out->points.push_back(p.x);
-        m_out->points.push_back(p.y);
-    }
-    m_out->items.push_back(d);
-}
-
-void Painter::legacyLines(const float* xy, int count, bool closed, const Transform& t, Color color,
-                          float width) {
-    if (color.a == 0 || !(width > 0)) return;
-    int segs = closed && count > 2 ? count : count - 1;
-    for (int i = 0; i < segs; ++i) {
-        int j = (i + 1) % count;
-        Point a = t.map(xy[2 * i], xy[2 * i + 1]), b = t.map(xy[2 * j], xy[2 * j + 1]);
-        DrawItem d;
-        d.op = DrawOp::Line;
-        d.x = a.x;
-        d.y = a.y;
-        d.w = b.x - a.x;
-        d.h = b.y - a.y;
-        d.stroke = color;
-        d.strokeWidth = width * t.scaleFactor();
-        m_out->items.push_back(d);
-    }
-}
-
 void Painter::beginItem(Color fill) {
     DrawItem d;
     d.op = DrawOp::Path;
@@ -123,7 +89,6 @@ void Painter::arc(float cx, float cy, float r, float from, float sweep) {
 
 void Painter::fillPolygon(const float* xy, int count, const Transform& t, Color fill) {
     if (fill.a == 0 || count < 3) return;
-    if (m_legacy) return legacyPolygon(xy, count, t, fill);
     beginItem(fill);
     for (int i = 0; i < count; ++i) {
         Point p = t.map(xy[2 * i], xy[2 * i + 1]);
@@ -133,13 +98,28 @@ void Painter::fillPolygon(const float* xy, int count, const Transform& t, Color 
     endItem();
 }
 
+void Painter::beginFill(Color color) {
+    m_fillColor = color;
+    m_filling = color.a != 0;
+    if (m_filling) beginItem(color);
+}
+
+void Painter::addFill(const float* xy, int count, const Transform& t) {
+    if (!m_filling || count < 3) return;
+    for (int i = 0; i < count; ++i) {
+        Point p = t.map(xy[2 * i], xy[2 * i + 1]);
+        push(p.x, p.y);
+    }
+    contourFromScratch(true);
+}
+
+void Painter::endFill() {
+    if (m_filling) endItem();
+    m_filling = false;
+}
+
 void Painter::fillPath(const PathGeometry& g, const Transform& t, Color fill) {
     if (fill.a == 0) return;
-    if (m_legacy) {
-        for (const PathGeometry::Contour& c : g.contours)
-            legacyPolygon(g.points.data() + 2 * c.offset, c.count, t, fill);
-        return;
-    }
     beginItem(fill);
     for (const PathGeometry::Contour& c : g.contours) {
         for (int i = 0; i < c.count; ++i) {
@@ -162,13 +142,12 @@ void Painter::strokePolyline(const float* xy, int count, bool closed, const Tran
 void Painter::beginStrokes(Color color) {
     m_strokeColor = color;
     m_stroking = color.a != 0;
-    if (m_stroking && !m_legacy) beginItem(color);
+    if (m_stroking) beginItem(color);
 }
 
 void Painter::addStroke(const float* xy, int count, bool closed, const Transform& t,
                         const StrokeStyle& style) {
     if (!m_stroking || !(style.width > 0) || count < 1) return;
-    if (m_legacy) return legacyLines(xy, count, closed, t, m_strokeColor, style.width);
     // Mapped to the stage first, so joins and caps are round on screen whatever the transform.
     m_stage.clear();
     for (int i = 0; i < count; ++i) {
@@ -187,17 +166,12 @@ void Painter::addStroke(const float* xy, int count, bool closed, const Transform
 }
 
 void Painter::endStrokes() {
-    if (m_stroking && !m_legacy) endItem();
+    if (m_stroking) endItem();
     m_stroking = false;
 }
 
 void Painter::strokePath(const PathGeometry& g, const Transform& t, Color color, const StrokeStyle& style) {
     if (color.a == 0 || !(style.width > 0)) return;
-    if (m_legacy) {
-        for (const PathGeometry::Contour& c : g.contours)
-            legacyLines(g.points.data() + 2 * c.offset, c.count, c.closed, t, color, style.width);
-        return;
-    }
     beginItem(color);
     float half = style.width * t.scaleFactor() / 2;
     for (const PathGeometry::Contour& c : g.contours) {
@@ -314,19 +288,6 @@ void Painter::strokeStage(const float* p, int n, bool closed, float r, const Str
 
 void Painter::rect(float x, float y, float w, float h, const Transform& t, Color fill, Color stroke,
                    const StrokeStyle& style) {
-    if (m_legacy && t.axisAligned()) {
-        DrawItem d;
-        d.op = DrawOp::Rect;
-        d.x = std::min(t.mapX(x), t.mapX(x + w));
-        d.y = std::min(t.mapY(y), t.mapY(y + h));
-        d.w = std::fabs(w * t.a);
-        d.h = std::fabs(h * t.d);
-        d.fill = fill;
-        d.stroke = stroke;
-        d.strokeWidth = stroke.a ? style.width * std::fabs(t.a) : 0;
-        if (fill.a || (stroke.a && d.strokeWidth > 0)) m_out->items.push_back(d);
-        return;
-    }
     float pts[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
     fillPolygon(pts, 4, t, fill);
     strokePolyline(pts, 4, true, t, stroke, style);
@@ -334,25 +295,13 @@ void Painter::rect(float x, float y, float w, float h, const Transform& t, Color
 
 void Painter::ellipse(float x, float y, float w, float h, const Transform& t, Color fill, Color stroke,
                       float strokeWidth) {
-    if (m_legacy && t.axisAligned()) {
-        DrawItem d;
-        d.op = DrawOp::Ellipse;
-        d.x = std::min(t.mapX(x), t.mapX(x + w));
-        d.y = std::min(t.mapY(y), t.mapY(y + h));
-        d.w = std::fabs(w * t.a);
-        d.h = std::fabs(h * t.d);
-        d.fill = fill;
-        d.stroke = stroke;
-        d.strokeWidth = stroke.a ? strokeWidth * std::fabs(t.a) : 0;
-        if (fill.a || (stroke.a && d.strokeWidth > 0)) m_out->items.push_back(d);
-        return;
-    }
     float rx = std::fabs(w) / 2, ry = std::fabs(h) / 2, cx = x + w / 2, cy = y + h / 2;
     bool stroked = stroke.a != 0 && strokeWidth > 0;
     float half = stroked ? strokeWidth / 2 : 0;
     float reach = (std::max(rx, ry) + half) * maxScale(t);
     if (!(reach > 0)) return;
-    int segs = std::clamp(arcSegments(reach, 2 * kPi), 8, 256);
+    // A multiple of four puts points on the ellipse's extremes, so its box is exact.
+    int segs = (std::clamp(arcSegments(reach, 2 * kPi), 8, 256) + 3) / 4 * 4;
     auto ring = [&](float ax, float ay, bool backwards) {
         for (int i = 0; i < segs; ++i) {
             float a = 2 * kPi * float(backwards ? segs - i : i) / float(segs);
@@ -360,31 +309,13 @@ void Painter::ellipse(float x, float y, float w, float h, const Transform& t, Co
             push(p.x, p.y);
         }
     };
-    if (fill.a != 0 && rx > 0 && ry > 0 && m_legacy) {
-        m_pts.clear();
-        for (int i = 0; i < segs; ++i) {
-            float a = 2 * kPi * float(i) / float(segs);
-            push(cx + rx * std::cos(a), cy + ry * std::sin(a));
-        }
-        std::vector<float> poly(m_pts);
-        m_pts.clear();
-        legacyPolygon(poly.data(), segs, t, fill);
-    } else if (fill.a != 0 && rx > 0 && ry > 0) {
+    if (fill.a != 0 && rx > 0 && ry > 0) {
         beginItem(fill);
         ring(rx, ry, false);
         contourFromScratch(false);
         endItem();
     }
-    if (stroked && m_legacy) {
-        m_pts.clear();
-        for (int i = 0; i < segs; ++i) {
-            float a = 2 * kPi * float(i) / float(segs);
-            push(cx + rx * std::cos(a), cy + ry * std::sin(a));
-        }
-        std::vector<float> ring(m_pts);
-        m_pts.clear();
-        legacyLines(ring.data(), segs, true, t, stroke, strokeWidth);
-    } else if (stroked) {
+    if (stroked) {
         // A ring: the outer edge one way round, the inner edge the other, so the middle stays empty.
         beginItem(stroke);
         ring(rx + half, ry + half, false);

@@ -19,10 +19,6 @@ class Painter {
     // Items go to `out`, appended.
     void begin(DrawList& out) { m_out = &out; }
     DrawList& out() { return *m_out; }
-    // While a host cannot fill Path items yet: rectangles, ellipses, lines and polygons come as
-    // the draw list's older Rect, Ellipse, Line and Polygon items where they can.
-    void setLegacyOps(bool on) { m_legacy = on; }
-    bool legacyOps() const { return m_legacy; }
 
     // A polygon (x y pairs) in local coordinates, filled.
     void fillPolygon(const float* xy, int count, const Transform& t, Color fill);
@@ -33,6 +29,10 @@ class Painter {
     void beginStrokes(Color color);
     void addStroke(const float* xy, int count, bool closed, const Transform& t, const StrokeStyle& style);
     void endStrokes();
+    // Several filled polygons of one colour as one Path item, overlaps joined.
+    void beginFill(Color color);
+    void addFill(const float* xy, int count, const Transform& t);
+    void endFill();
     void fillPath(const PathGeometry& g, const Transform& t, Color fill);
     void strokePath(const PathGeometry& g, const Transform& t, Color color, const StrokeStyle& style);
     void rect(float x, float y, float w, float h, const Transform& t, Color fill, Color stroke,
@@ -58,13 +58,9 @@ class Painter {
     void arc(float cx, float cy, float r, float from, float sweep);
     int arcSegments(float r, float sweep) const;
 
-    void legacyPolygon(const float* xy, int count, const Transform& t, Color fill);
-    void legacyLines(const float* xy, int count, bool closed, const Transform& t, Color color, float width);
-
     DrawList* m_out = nullptr;
-    bool m_legacy = true;
-    Color m_strokeColor;
-    bool m_stroking = false;
+    Color m_strokeColor, m_fillColor;
+    bool m_stroking = false, m_filling = false;
     DrawItem* m_item = nullptr;
     size_t m_itemIndex = 0;
     std::vector<float> m_pts;   // the contour being built, stage coordinates

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/art.h"
+#include "runtime/effects.h"
 #include "runtime/timer.h"
 #include "runtime/trace.h"
 
@@ -530,7 +531,7 @@ void Player::draw() {
     m_draw.clear();
     m_drawHover = hoveredSerial();
     m_painter.begin(m_draw);
-    if (m_root) drawClip(*m_root, Transform{}, 1);
+    if (m_root) drawClip(*m_root, Transform{}, 1, 0);
     for (auto& [id, o] : m_overlays)
         append(o.list);
     for (auto& [id, d] : m_decorations)
@@ -556,8 +557,16 @@ std::string Player::textLanguage() const {
     return m_textLanguage ? m_textLanguage() : m_platform.deviceLanguage();
 }
 
-void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
-    drawArt(m_painter, c.def().art, c.currentFrame(), t, alpha);
+// Each instance's seed comes from its place in the tree, so a placement entered again draws the
+// same particles; a shake moves the clip and all it holds; flashes cover it.
+void Player::drawClip(const Clip& c, const Transform& parent, float alpha, uint32_t seed) {
+    const ClipDef& def = c.def();
+    Transform t = parent;
+    if (!def.shakes.empty()) {
+        Point off = shakeOffset(def.shakes, c.currentFrame(), seed);
+        t = parent.then(Transform::translate(off.x, off.y));
+    }
+    drawArt(m_painter, def.art, c.currentFrame(), t, alpha, seed);
     c.drawExtra(m_painter, t, alpha);
     for (auto& child : c.children()) {
         float a = 1;
@@ -566,7 +575,7 @@ void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
         if (!(a > 0)) continue;
         switch (child->kind()) {
         case Kind::Clip:
-            drawClip(static_cast<const Clip&>(*child), ct, a);
+            drawClip(static_cast<const Clip&>(*child), ct, a, instanceSeed(seed, child->depth()));
             break;
         case Kind::Button: {
             auto& b = static_cast<const Button&>(*child);
@@ -587,6 +596,8 @@ void Player::drawClip(const Clip& c, const Transform& t, float alpha) {
         }
         }
     }
+    if (!def.flashes.empty())
+        drawFlashes(m_painter, def.flashes, c.currentFrame(), t, m_content.stageWidth, m_content.stageHeight);
 }
 
 } // namespace mg

@@ -206,7 +206,7 @@ class Player {
     void pointerDown(float x, float y);
     void pointerUp(float x, float y);
     void snapshot(Clip* c);
-    void drawClip(const Clip& c, const Transform& t, float alpha);
+    void drawClip(const Clip& c, const Transform& t, float alpha, uint32_t seed);
     void append(const DrawList& list);
     Button* buttonBySerial(uint64_t serial) const;
     void finishFrame();

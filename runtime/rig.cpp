@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/art.h"
+#include "runtime/effects.h"
 #include "runtime/keys.h"
 
 namespace mg {
@@ -491,7 +492,8 @@ Transform boneTransform(const ShapeKey& k, const Skeleton& sk, Bone bone) {
         .then(Transform::scale(1 / kFigureArtHeight, 1 / kFigureArtHeight));
 }
 
-void drawFigure(Painter& p, const Shape& s, const ShapeKey& k, int frame, const Transform& t, float alpha) {
+void drawFigure(Painter& p, const Shape& s, const ShapeKey& k, int frame, const Transform& t, float alpha,
+                uint32_t seed) {
     Skeleton sk;
     poseFigure(s, frame, sk);
     Transform m = t.then(figureTransform(k, sk));
@@ -503,10 +505,12 @@ void drawFigure(Painter& p, const Shape& s, const ShapeKey& k, int frame, const 
 
     auto parts = [&](int which) { // 0 behind, 1 over the body, 2 over the front arm
         if (!def) return;
-        for (const FigurePart& part : def->parts) {
+        for (size_t i = 0; i < def->parts.size(); ++i) {
+            const FigurePart& part = def->parts[i];
             int at = part.behind ? 0 : (onFrontArm(part.bone) ? 2 : 1);
             if (at != which || !part.art.visibleAt(frame)) continue;
-            drawShape(p, part.art, frame, t.then(boneTransform(k, sk, part.bone)), alpha);
+            drawShape(p, part.art, frame, t.then(boneTransform(k, sk, part.bone)), alpha,
+                      mixSeed(seed, uint32_t(i)));
         }
     };
     auto limb = [&](Bone a, Bone b, Bone c) {

@@ -121,6 +121,6 @@ Transform figureTransform(const ShapeKey& k, const Skeleton& sk);
 // The transform from a bone's own coordinates (in px of a 140 px figure) to the shape's.
 Transform boneTransform(const ShapeKey& k, const Skeleton& sk, Bone bone);
 void drawFigure(Painter& painter, const Shape& s, const ShapeKey& k, int frame, const Transform& t,
-                float alpha);
+                float alpha, uint32_t seed = 0);
 
 } // namespace mg

@@ -12,13 +12,12 @@ namespace mg {
 
 namespace {
 
-// The card: the band of the ShareCard clip over the picture panel, in stage units, drawn twice
-// as large.
+// The card, in stage units drawn twice as large: the ShareCard clip's band, the fail screen's
+// picture panel under it, and under that the strip of the screen that holds its subtitle.
 constexpr float kScale = 2;
 constexpr float kBand = 48;
-// Below this line of the stage a fail screen's picture panel holds its subtitle, the words that
-// go with the picture when it is shared.
-constexpr float kSubtitleTop = 360;
+// Where a fail screen's subtitle stands, under its picture panel (the fail screens' shared layout).
+constexpr Rect kFailSubtitleArea{30, 372, 560, 56};
 
 std::string fileNameOf(const std::string& cls) {
     std::string name = cls.rfind("FAIL", 0) == 0 ? cls.substr(4) : cls, out;
@@ -37,16 +36,22 @@ PunchlineCard punchlineCard(const Player& player, const ClipDef& fail, int frame
     const ContentLibrary& lib = player.content();
     PunchlineCard card;
     card.width = static_cast<int>(kFailPicturePanel.w * kScale);
-    card.height = static_cast<int>((kFailPicturePanel.h + kBand) * kScale);
+    card.height = static_cast<int>((kBand + kFailPicturePanel.h + kFailSubtitleArea.h) * kScale);
     card.fileName = fileNameOf(fail.name);
     if (const ClipDef* band = lib.clip("ShareCard"))
         drawPicture(lib, *band, 1, Transform{kScale, 0, 0, kScale, 0, 0}, card.list);
-    size_t bandItems = card.list.items.size();
     PictureOptions o;
     o.within = &kFailPicturePanel;
     drawPicture(lib, fail, frame,
                 Transform{kScale, 0, 0, kScale, -kFailPicturePanel.x * kScale,
                           (kBand - kFailPicturePanel.y) * kScale},
+                card.list, o);
+    size_t subtitleFrom = card.list.items.size();
+    o.within = &kFailSubtitleArea;
+    float stripY = kBand + kFailPicturePanel.h;
+    drawPicture(lib, fail, frame,
+                Transform{kScale, 0, 0, kScale, -kFailSubtitleArea.x * kScale,
+                          (stripY - kFailSubtitleArea.y) * kScale},
                 card.list, o);
     // Words in the player's language, as the stage shows them.
     std::string lang = player.textLanguage();
@@ -56,8 +61,7 @@ PunchlineCard punchlineCard(const Player& player, const ClipDef& fail, int frame
         if (item.op != DrawOp::Text || item.style.lang[0]) continue;
         if (std::string_view t = lib.translations.find(lang, item.text); !t.empty()) item.text = t;
         setTextLanguage(item.style, lang);
-        float stageY = (item.y + item.h / 2) / kScale + kFailPicturePanel.y - kBand;
-        if (i < bandItems || stageY < kSubtitleTop) continue;
+        if (i < subtitleFrom) continue;
         if (!card.text.empty()) card.text += ' ';
         card.text.append(item.text);
     }

@@ -2,20 +2,17 @@
 
 #include "runtime/art.h"
 #include "runtime/clipdef.h"
+#include "runtime/painter.h"
 
 namespace mg::services {
 
 void drawRect(DrawList& out, const Rect& r, Color fill, Color stroke, float strokeWidth) {
-    DrawItem d;
-    d.op = DrawOp::Rect;
-    d.x = r.x;
-    d.y = r.y;
-    d.w = r.w;
-    d.h = r.h;
-    d.fill = fill;
-    d.stroke = stroke;
-    d.strokeWidth = strokeWidth;
-    out.items.push_back(d);
+    Painter painter;
+    painter.begin(out);
+    StrokeStyle st;
+    st.width = strokeWidth;
+    st.join = LineJoin::Miter;
+    painter.rect(r.x, r.y, r.w, r.h, Transform{}, fill, stroke, st);
 }
 
 void drawText(DrawList& out, const Rect& r, const std::string& text, float size, Color color, bool bold) {

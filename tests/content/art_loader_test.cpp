@@ -303,3 +303,15 @@ TEST(ArtLoader, NothingLoadsHalf) {
     EXPECT_FALSE(errs.empty());
     EXPECT_EQ(lib.clip("Root"), nullptr);
 }
+
+// The engine's demo and the worked example of AUTHORING.md load on the game's own library, so
+// what the guide shows keeps working.
+TEST(ArtLoader, TheDemoAndTheWorkedExampleLoad) {
+    for (const char* set : {"demo", "gag"}) {
+        ContentLibrary lib;
+        auto r = content::loadFolder(std::string(MG_SOURCE_DIR) + "/content/fixtures/" + set, lib);
+        EXPECT_TRUE(r.ok) << set << ":\n" << joined(r.errors);
+        EXPECT_NE(lib.character("hero"), nullptr) << set;
+        EXPECT_NE(lib.symbol("Diamond"), nullptr) << set;
+    }
+}

@@ -3,6 +3,8 @@
 // says plainly that a build without the desktop cannot draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "hosts/headless/driver.h"
@@ -31,6 +33,19 @@ const json* findItem(const json& items, const std::string& kind, const std::stri
     return nullptr;
 }
 
+// The first filled area of a colour: the runtime sends every shape as a path.
+const json* findPath(const json& items, const std::string& fill) {
+    for (const json& i : items)
+        if (i["kind"] == "path" && i.value("fill", "") == fill) return &i;
+    return nullptr;
+}
+
+bool boxNear(const json& box, std::vector<float> want) {
+    for (size_t i = 0; i < 4; ++i)
+        if (std::fabs(box[i].get<float>() - want[i]) > 0.01f) return false;
+    return true;
+}
+
 } // namespace
 
 TEST(DriverDraw, AnswersEveryItemWithItsBoxColoursAndText) {
@@ -42,7 +57,7 @@ TEST(DriverDraw, AnswersEveryItemWithItsBoxColoursAndText) {
     EXPECT_EQ(r["stage"], json::array({960, 540}));
     const json& items = r["items"];
     ASSERT_FALSE(items.empty());
-    EXPECT_EQ(items[0]["kind"], "rect"); // list order is drawing order: the background first
+    EXPECT_EQ(items[0]["kind"], "path"); // list order is drawing order: the background first
     EXPECT_EQ(items[0]["box"], json::array({0, 0, 960, 540}));
     EXPECT_EQ(items[0]["fill"], "#ffffffff");
     const json* go = findItem(items, "text", "Go");
@@ -55,10 +70,9 @@ TEST(DriverDraw, AnswersEveryItemWithItsBoxColoursAndText) {
     ASSERT_NE(score, nullptr);
     EXPECT_EQ((*score)["box"], json::array({10, 500, 200, 30}));
     // The spinner placed at (10, 10) draws its red ellipse there.
-    const json* spinner = findItem(items, "ellipse");
+    const json* spinner = findPath(items, "#ff0000ff");
     ASSERT_NE(spinner, nullptr);
-    EXPECT_EQ((*spinner)["box"], json::array({10, 10, 10, 10}));
-    EXPECT_EQ((*spinner)["fill"], "#ff0000ff");
+    EXPECT_TRUE(boxNear((*spinner)["box"], {10, 10, 10, 10})) << (*spinner)["box"];
 }
 
 TEST(DriverDraw, TextsSayTheirLanguageAndPathsGiveTheirPoints) {
@@ -84,14 +98,14 @@ TEST(DriverDraw, TextsSayTheirLanguageAndPathsGiveTheirPoints) {
     layer.list.items.push_back(p);
     h.player().setOverlay("test", layer);
     json drawn = run(h, "draw")["items"];
-    const json* plain = findItem(drawn, "path");
+    const json* plain = findPath(drawn, "#010203c8");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ((*plain)["box"], json::array({100, 50, 250, 150}));
     EXPECT_EQ((*plain)["fill"], "#010203c8");
     EXPECT_EQ((*plain)["contours"], json::array({4, 3}));
     EXPECT_FALSE(plain->contains("points"));
     json full = run(h, "draw points")["items"];
-    const json* withPoints = findItem(full, "path");
+    const json* withPoints = findPath(full, "#010203c8");
     ASSERT_NE(withPoints, nullptr);
     EXPECT_EQ((*withPoints)["points"].size(), 14u);
     EXPECT_EQ((*withPoints)["points"][8], 300);

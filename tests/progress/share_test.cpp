@@ -39,7 +39,7 @@ TEST(ShareFail, TheScreenSharesItsPunchlineAndTheRecordStaysAsItWas) {
     const NullPlatform::SharedPicture& p = h.platform().shared[0];
     EXPECT_EQ(p.fileName, "marrowgate-fail-antigrav.png");
     EXPECT_EQ(p.width, 1120);
-    EXPECT_EQ(p.height, 696);
+    EXPECT_EQ(p.height, 792);
     EXPECT_EQ(p.text, "The anti-gravity works. You float away for good.") << "the subtitle, and only it";
     EXPECT_GT(p.items, 5u);
     EXPECT_EQ(controlPage(h), "saved");

@@ -156,7 +156,6 @@ TEST(Painter, StrokesBecomeOutlinesWithTheirJoinsAndCaps) {
     for (const Case& c : cases) {
         DrawList list;
         Painter painter;
-        painter.setLegacyOps(false);
         painter.begin(list);
         StrokeStyle st;
         st.width = 10;
@@ -201,7 +200,6 @@ TEST(Painter, StrokesBecomeOutlinesWithTheirJoinsAndCaps) {
 TEST(Painter, ShapesComeAsFilledPathsInStageCoordinates) {
     DrawList list;
     Painter painter;
-    painter.setLegacyOps(false);
     painter.begin(list);
     Transform turned = Transform::place(100, 100, 45, 1, 1, 20, 20);
     const Color none{0, 0, 0, 0};
@@ -225,7 +223,6 @@ TEST(Painter, ShapesComeAsFilledPathsInStageCoordinates) {
 TEST(Painter, ReusesItsBuffers) {
     DrawList list;
     Painter painter;
-    painter.setLegacyOps(false);
     const float pts[] = {0, 0, 50, 10, 90, 60, 20, 80};
     auto frame = [&] {
         list.clear();

@@ -180,7 +180,7 @@ TEST(FocusRing, DrawsTheRingAndTheHandOnAButton) {
     auto faceOf = [&](float x, float y) -> std::optional<Color> {
         fx.player->draw();
         for (auto& d : fx.player->drawList().items)
-            if (d.op == DrawOp::Rect && d.x == x && d.y == y && d.fill.a == 255) return d.fill;
+            if (d.op == DrawOp::Path && d.x == x && d.y == y && d.fill.a == 255) return d.fill;
         return std::nullopt;
     };
     Color idle = *faceOf(100, 110);
@@ -209,7 +209,7 @@ TEST(FocusRing, DrawsTheRingAndTheHandOnAButton) {
     ASSERT_EQ(items.size(), before + 2);
     Rect on = fx.player->focus().current()->rect;
     for (size_t i = before; i < items.size(); ++i) {
-        EXPECT_EQ(items[i].fill.a, 0);
+        EXPECT_GT(items[i].contourCount, 1) << "a ring is an outline, not a filled box";
         EXPECT_LT(items[i].x, on.x);
         EXPECT_LT(items[i].y, on.y);
         EXPECT_GT(items[i].x + items[i].w, on.x + on.w);

@@ -26,7 +26,6 @@ struct Lib {
 DrawList drawn(const Shape& s, int frame) {
     DrawList list;
     Painter p;
-    p.setLegacyOps(false);
     p.begin(list);
     drawShape(p, s, frame, Transform{}, 1);
     return list;

@@ -7,7 +7,6 @@ screen without a way back has three buttons. Each screen's gag (its art, its sub
 and sounds) comes from content/src/fails/<Class>.json."""
 from collections import Counter
 
-import share
 from authored import Authored
 from palette import ALARM, DAYLIGHT, INK, LIGHT_BUTTON, NIGHT, PAPER, UI, UI_TEXT, WHITE, WOOD
 from shapes import caption, line, rect, text, textfield
@@ -19,11 +18,13 @@ NAV = [("retry", "CapRetry", 0), ("stepback", "CapStepBack", 1),
 # Under the picture, the line that lands the gag: room for two lines, as translations run longer.
 SUBTITLE = (36, 374, 548, 52, 18)  # x, y, w, h, size
 
+PICTURE = (30, 80, 560, 292)  # the picture panel (the code's kFailPicturePanel)
+
 BASE_ART = [
     rect(0, 0, 960, 540, NIGHT),
     rect(0, 0, 960, 72, ALARM),
     text(0, 6, 960, 60, "FAIL", 50, WHITE, bold=True),
-    rect(30, 80, 560, 292, DAYLIGHT, INK, 3),
+    rect(*PICTURE, DAYLIGHT, INK, 3),
     line(30, 360, 560, 0, WOOD, 4),
 ]
 
@@ -60,6 +61,7 @@ def nav_buttons(count, hold, four):
 
 
 def build(tables, sources):
+    import share  # its card follows this layout, so it imports this module
     rows = tables.fails
     usual = Counter((r["countFrame"], r["holdFrame"]) for r in rows).most_common(1)[0][0]
     count, hold = usual

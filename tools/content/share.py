@@ -5,10 +5,12 @@ right corner of its header, clear of the counters and the buttons (fails.py plac
 button, and on the header's left what became of the picture. `ShareCard` is the band above the
 punchline picture that the code draws for sharing (scenes/share.cpp): the screen's picture panel,
 twice the stage's size, under it."""
-from palette import ALARM, UI, UI_TEXT, WHITE
+from fails import PICTURE
+from palette import ALARM, NIGHT, UI, UI_TEXT, WHITE
 from shapes import button, line, place, poly, text, textfield, rect
 
 DEPTH = 45  # on a fail screen, beside the counters (1-4) and buttons (10-17, 30)
+BAND, STRIP = 48, 56  # the card's band over the picture and its strip under it (the code's kBand, kFailSubtitleArea)
 SAVED, FAILED = 2, 3
 
 
@@ -24,15 +26,18 @@ def control():
             "art": [text(16, 4, 400, 26, "Saved as:", 18, WHITE, "left", True, first=SAVED, last=SAVED),
                     text(16, 10, 400, 64, "The picture could not be shared.", 18, WHITE, "left",
                          first=FAILED, last=FAILED)],
-            "children": [button("sharebutton", 1, 876, 14, 68, 56, UI, 1, FAILED),
-                         place("IconShare", 2, 1, FAILED, 890, 22, hit=False),
+            "children": [button("sharebutton", 1, 880, 10, 60, 52, UI, 1, FAILED),
+                         place("IconShare", 2, 1, FAILED, 890, 16, hit=False),
                          textfield("sharedetail", 3, 16, 30, 420, 50, 17, WHITE, SAVED, SAVED, align="left",
                                    bold=False)]}
 
 
 def card():
-    return {"frames": 1, "comment": "the band over a shared punchline, 560 x 48 (drawn twice as large)",
-            "art": [rect(0, 0, 560, 48, ALARM),
+    # The code draws the screen's picture panel under the band and its subtitle on the strip.
+    strip = BAND + PICTURE[3]
+    return {"frames": 1, "comment": "the band over a shared punchline and the strip under it for its subtitle "
+                                    "(drawn twice as large)",
+            "art": [rect(0, 0, 560, BAND, ALARM), rect(0, strip, 560, STRIP, NIGHT),
                     text(0, 4, 560, 40, "FAIL", 30, WHITE, bold=True),
                     text(372, 12, 176, 28, "Marrowgate", 16, WHITE, "right", lang="en")]}
 
