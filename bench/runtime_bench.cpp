@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <unistd.h>
 
@@ -149,39 +150,48 @@ void BM_StoryCrawlWithSecrets(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryCrawlWithSecrets)->Unit(benchmark::kMillisecond);
 
-// The frame of the game with the most geometry: every root label played for a while, each
-// frame's draw list measured. Found once; the benchmark then draws that frame again and again.
+// The frame of a content set with the most geometry: every root label (or, with none, the root
+// from its start) played for a while, each frame's draw list measured. Found once per set; the
+// benchmark then draws that frame again and again.
 struct Busiest {
-    std::string label;
+    std::string label; // empty: from the start
     int ticks = 0;
     size_t points = 0, items = 0;
 };
 
-const Busiest& busiestFrame() {
-    static Busiest best = [] {
-        Busiest b;
-        GameHarness h;
-        std::vector<std::string> labels;
-        for (auto& [label, frame] : h.player().root()->def().labels)
-            labels.push_back(label);
-        for (const std::string& label : labels) {
-            h.player().root()->gotoAndPlay(label);
-            for (int t = 0; t < 150; ++t) {
-                h.tick();
-                h.player().draw();
-                const DrawList& d = h.player().drawList();
-                if (d.points.size() > b.points) b = Busiest{label, t + 1, d.points.size(), d.items.size()};
-            }
-        }
-        return b;
-    }();
-    return best;
+HostOptions contentOptions(const std::string& contentDir) {
+    HostOptions o;
+    o.headless = true;
+    o.contentDir = contentDir;
+    return o;
 }
 
-void BM_DrawBusiestFrame(benchmark::State& state) {
-    const Busiest& b = busiestFrame();
-    GameHarness h;
-    h.player().root()->gotoAndPlay(b.label);
+const Busiest& busiestFrame(const std::string& contentDir) {
+    static std::map<std::string, Busiest> found;
+    auto it = found.find(contentDir);
+    if (it != found.end()) return it->second;
+    Busiest b;
+    GameHarness h(contentOptions(contentDir));
+    std::vector<std::string> labels;
+    for (auto& [label, frame] : h.player().root()->def().labels)
+        labels.push_back(label);
+    if (labels.empty()) labels.push_back("");
+    for (const std::string& label : labels) {
+        if (!label.empty()) h.player().root()->gotoAndPlay(label);
+        for (int t = 0; t < 150; ++t) {
+            h.tick();
+            h.player().draw();
+            const DrawList& d = h.player().drawList();
+            if (d.points.size() > b.points) b = Busiest{label, t + 1, d.points.size(), d.items.size()};
+        }
+    }
+    return found[contentDir] = b;
+}
+
+void drawBusiest(benchmark::State& state, const std::string& contentDir) {
+    const Busiest& b = busiestFrame(contentDir);
+    GameHarness h(contentOptions(contentDir));
+    if (!b.label.empty()) h.player().root()->gotoAndPlay(b.label);
     h.tick(b.ticks);
     for (int i = 0; i < 10; ++i)
         h.player().draw(); // warm the buffers
@@ -191,12 +201,21 @@ void BM_DrawBusiestFrame(benchmark::State& state) {
         h.player().draw();
         ++draws;
     }
-    state.SetLabel(b.label + " +" + std::to_string(b.ticks));
+    state.SetLabel((b.label.empty() ? "frame" : b.label) + " +" + std::to_string(b.ticks));
     state.counters["allocs_per_draw"] = double(g_allocs.load() - allocsBefore) / double(draws);
     state.counters["items"] = double(h.player().drawList().items.size());
     state.counters["points"] = double(h.player().drawList().points.size() / 2);
 }
+
+// The game's own content.
+void BM_DrawBusiestFrame(benchmark::State& state) { drawBusiest(state, ""); }
 BENCHMARK(BM_DrawBusiestFrame)->Unit(benchmark::kMicrosecond);
+
+// The engine's demo: a rigged figure with its parts, props, particles and a shake.
+void BM_DrawBusiestDemoFrame(benchmark::State& state) {
+    drawBusiest(state, std::string(MG_SOURCE_DIR) + "/content/fixtures/demo");
+}
+BENCHMARK(BM_DrawBusiestDemoFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
